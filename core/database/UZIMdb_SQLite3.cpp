@@ -497,10 +497,7 @@ short CZIMdb_SQLite3::doDBGetColAsBinary(COS_Handle& data)
         return SQLITE_RANGE;
     int col = static_cast<int>(mCurColCount++);
     const void* bytes = sqlite3_column_blob(mStatement, col);
-    long count = sqlite3_column_bytes(mStatement, col);
-    bool copied = count > 0 ? bytes != nullptr && data.SetBytes(const_cast<void*>(bytes), count, 0)
-                            : data.SetSize(0) != 0;
-    if (!copied)
+    if (!ZIMdb_CopyColumnBytes(data, bytes, sqlite3_column_bytes(mStatement, col)))
         return ReportError(kZIMdbSQLite_BlobCopyFailed, "the blob could not be copied");
     return 0;
 }

@@ -304,20 +304,18 @@ short CZIMdb_mySQL::doDBGetColName(short column, CString& name)
 
 short CZIMdb_mySQL::doDBGetColAsBinary(COS_Handle& data)
 {
-    long declared = 0;
-    short code = GetCurColAsLong(declared);   // the length column before the bytes
+    long declared = 0;   // the length column before the bytes: read, not trusted
+    short code = GetCurColAsLong(declared);
+    if (code == 0 && !ColumnReadable())
+        code = ReportError(kZIMErr_NotFound, "no such column in the current row");
     if (code != 0)
         return code;
-    if (!ColumnReadable())
-        return ReportError(kZIMErr_NotFound, "no such column in the current row");
     // The value's own byte count, which the server sent with it: a length column that says
     // otherwise never makes the read go beyond the value.
     unsigned long length = 0;
     const char* value = CurrentValue(length);
     ++mCurColCount;
-    bool copied = value != nullptr && length > 0 ? data.SetBytes(const_cast<char*>(value), static_cast<long>(length), 0)
-                                                 : data.SetSize(0) != 0;
-    if (!copied)
+    if (!ZIMdb_CopyColumnBytes(data, value, value != nullptr ? static_cast<long>(length) : 0))
         return ReportError(kZIMErr_OutOfMemory, "the bytes could not be copied");
     return 0;
 }

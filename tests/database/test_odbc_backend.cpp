@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "IApp_Tolvane.h"
 #include "ZIM_ObjectIds.h"
 #include "database/UZIM_TolvPrefDB.h"
 #include "database/UZIMdb_ODBC.h"
@@ -18,6 +17,7 @@
 #include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ObjectFactory.h"
+#include "null_link_service.h"
 
 using namespace qm_db_test;
 
@@ -522,38 +522,18 @@ struct LinkFactory {
     static void* Create(long id, void*);
 };
 
-class AnsweringLinks final : public IApp_Tolvane {
+class AnsweringLinks final : public NullLinkService {
 public:
     void Release() override
     {
         ++LinkFactory::Current()->released;
         delete this;
     }
-    long Reserved1() override { return 0; }
-    long Reserved2() override { return 0; }
-    long Reserved3() override { return 0; }
     void GetNamedValue(char* name, IOS_String* value) override
     {
         LinkFactory::Current()->asked.push_back(name);
         value->Set(const_cast<char*>(LinkFactory::Current()->answer.c_str()));
     }
-    short QueryLink(long, long, long, long, IOS_String*, short*) override { return 1; }
-    short ReadLinkFlags(long, long*) override { return 0; }
-    long Reserved7() override { return 0; }
-    short LoadPictureIntoBox(long, char*, long) override { return 0; }
-    short RebuildTableWanted() override { return 0; }
-    void ReadExtendedInfo(long, IOS_String*) override {}
-    short CompleteFileName(IOS_String*) override { return 0; }
-    long Reserved12() override { return 0; }
-    short FitReloadedPicture() override { return 0; }
-    short MayDeleteHiddenRange(long, long, long) override { return 1; }
-    long Reserved15() override { return 0; }
-    short AdjustThreadedTableFrames() override { return 0; }
-    short IsLinkKnown(long) override { return 0; }
-    void NoteUnknownLink(long) override {}
-    short AlertsWanted() override { return 0; }
-    void LogError(short, long, char*) override {}
-    long Reserved21() override { return 0; }
 };
 
 // Other callers may keep a string of the factory beyond the test (the logging facade does).
