@@ -381,9 +381,11 @@ short CZIMdb_mySQL::doExecWithBlob(CString& sql, void* data, long length)
     int rc = mysql_stmt_prepare(statement, mCmdBuffer.Get(), static_cast<unsigned long>(mCmdBuffer.Len()));
     MYSQL_BIND bind;
     memset(&bind, 0, sizeof bind);
+    char none = 0;
     unsigned long empty = 0;
     bind.buffer_type = MYSQL_TYPE_LONG_BLOB;
-    bind.length = &empty;   // the bytes follow in parts; none sent is an empty value
+    bind.buffer = &none;     // the bytes follow in parts; none sent is an empty value
+    bind.length = &empty;
     if (rc == 0 && mysql_stmt_param_count(statement) != 1) {
         mysql_stmt_close(statement);
         CZIMdb::doDBExecCmdBuffer();

@@ -53,8 +53,8 @@ inline std::string Bytes(COS_Handle& handle)
     return bytes;
 }
 
-// Payloads a preference record gives back byte for byte, whatever the database: small
-// bytes, a NUL inside, UTF-8 and Latin-1 letters, bytes that are text in no encoding, and a
+// Payloads a preference record gives back byte for byte, whatever the database: none at
+// all, small bytes, a NUL inside, UTF-8 and Latin-1 letters, bytes that are text in no encoding, and a
 // stored settings container (its stream form).
 inline std::vector<std::pair<std::string, std::string>> PreferencePayloads()
 {
@@ -63,7 +63,8 @@ inline std::vector<std::pair<std::string, std::string>> PreferencePayloads()
     settings.InsArray(2, 0)->InsCString(3, const_cast<char*>("caf\xc3\xa9 \x80\xff"));
     CTmpHandle stream;
     EXPECT_TRUE(stream.SetBytesFrom_CB_LLArray(&settings));
-    return {{"01 02 03", std::string("\x01\x02\x03", 3)},
+    return {{"empty", ""},
+            {"01 02 03", std::string("\x01\x02\x03", 3)},
             {"A NUL B", std::string("A\0B", 3)},
             {"UTF-8 a-umlaut", "\xc3\xa4"},
             {"Latin-1 a-umlaut", "\xe4"},
