@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts and stops the MariaDB server of the database tests: one server per test run, as the
 # running user, with its data folder and socket in a private folder of the temporary folder,
-# no network port, and a generated password that stays in that folder (mode 0600).
+# no network port, and a generated password that stays in that folder (mode 0600). It speaks
+# the full UTF-8 (utf8mb4) by default, so that its tables hold every character.
 #   mariadb-test-server.sh start <state-file>   writes "status=ok" and the server's place,
 #                                               or "status=skip" and the reason
 #   mariadb-test-server.sh stop <state-file>    stops the server and removes its folder
@@ -60,7 +61,8 @@ GRANT ALL ON quillmoor.* TO 'quillmoor'@'localhost';
 SQL
   "$server" --no-defaults --datadir="$dir/data" --socket="$dir/mysql.sock" --skip-networking \
     --pid-file="$dir/mariadbd.pid" --user="$user" --init-file="$dir/init.sql" \
-    --innodb-buffer-pool-size=32M --log-error="$dir/error.log" > /dev/null 2>&1 < /dev/null &
+    --innodb-buffer-pool-size=32M --character-set-server=utf8mb4 --log-error="$dir/error.log" \
+    > /dev/null 2>&1 < /dev/null &
   ready=0
   for _ in $(seq 1 300); do
     # Ready once the account of the init file answers: the file has run by then.

@@ -86,9 +86,8 @@ short CZIM_SqlDebugLogArray::AddCmd(char* command)
     CB_LLArray* entry = mArray->InsArray(kRecCommand, 0);
     if (entry == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    std::string text(command != nullptr ? command : "");
-    ZIMdb_MaskSecrets(text);
-    entry->InsCString(kRecCommandText, text.data());
+    // The command as it ran: the replay looks it up by this text.
+    entry->InsCString(kRecCommandText, command != nullptr ? command : const_cast<char*>(""));
     mCurCmd = entry;
     // A value read before the new command's first row belongs to no row of an older one.
     mCurRow = nullptr;
@@ -122,9 +121,7 @@ short CZIM_SqlDebugLogArray::AddCol(char* text)
 {
     if (mArray == nullptr || mCurRow == nullptr)
         return 0;
-    std::string value(text != nullptr ? text : "");
-    ZIMdb_MaskSecrets(value);
-    mCurRow->InsCString(kRecValue + mColCount++, value.data());
+    mCurRow->InsCString(kRecValue + mColCount++, text != nullptr ? text : const_cast<char*>(""));
     return 0;
 }
 

@@ -164,12 +164,10 @@ short CZIM_SqlDebugLogDB::AddCmd(char* command)
     if (mBusy)
         return 0;
     long id = GetMaxSqlCmdID() + 1;
-    std::string text(command != nullptr ? command : "");
-    ZIMdb_MaskSecrets(text);
     BusyScope busy(mBusy);
-    // The text is a value of the statement: the back end escapes or binds it.
+    // The command as it ran, a value of the statement: the back end escapes or binds it.
     short code = mDB->Execf(Sql("INSERT INTO %s(ID,SqlCmd,Used) VALUES (%ld,%q,'0')"), kZIMRecCmdTable, id,
-                            text.c_str());
+                            command != nullptr ? command : "");
     if (code == 0) {
         mCmdID = id;
         mRow = 0;
@@ -233,7 +231,6 @@ short CZIM_SqlDebugLogDB::AddCol(char* text)
 {
     return AddValue(text != nullptr, [&] {
         std::string value(text);
-        ZIMdb_MaskSecrets(value);
         return mDB->Execf(Sql("INSERT INTO %s(ID,Row,Col,ColData,ColDataType,ColDataLen) VALUES(%ld,%ld,%ld,%q,%ld,%ld)"),
                           kZIMRecColTable, mCmdID, mRow, mCol, value.c_str(), 1L, QuotedLength(value));
     });

@@ -2,8 +2,10 @@
 // renamed, duplicated, renumbered and listed, with the table made on first use.
 #include "database/UZIM_TolvPrefDB.h"
 
+#include <strings.h>
 #include <time.h>
 
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
@@ -36,21 +38,82 @@ char* Sql(const char* text)
     return const_cast<char*>(text);
 }
 
-bool Unicode(CZIMdb* db)
-{
-    return (db->GetFlags() & (kZIMdb_UTF8 | kZIMdb_UTF16 | kZIMdb_UTF32)) != 0;
-}
-
-// A wide text in the 8-bit encoding the connection's commands and column texts use.
-void ToConnectionText(CZIMdb* db, CWString& wide, CString& out)
-{
-    if (Unicode(db)) {
-        out.Set(wide.GetUTF8());
-        out.SetEncoding(kZIMEncoding_UTF8);
-    } else {
-        out.Set(wide.GetASCII());
-        out.SetEncoding(kZIMEncoding_MacRoman);
+// The table keeps its names in UTF-8, whatever texts the connection uses otherwise: while
+// one of the store's statements carries or reads a name, a connection whose commands and
+// column texts are Mac Roman takes them as UTF-8 (a cursor made meanwhile keeps that).
+class NamesInUTF8 {
+public:
+    explicit NamesInUTF8(CZIMdb* db) : mDB(db)
+    {
+        mAdded = (db->GetFlags() & (kZIMdb_UTF8 | kZIMdb_UTF16 | kZIMdb_UTF32)) == 0;
+        if (mAdded)
+            db->SetFlags(db->GetFlags() | kZIMdb_UTF8);
     }
+    ~NamesInUTF8()
+    {
+        if (mAdded)
+            mDB->SetFlags(mDB->GetFlags() & ~kZIMdb_UTF8);
+    }
+    NamesInUTF8(const NamesInUTF8&) = delete;
+    NamesInUTF8& operator=(const NamesInUTF8&) = delete;
+
+private:
+    CZIMdb* mDB;
+    bool mAdded;
+};
+
+// The flag bits that show a connection's failure to the user, beside its error text and log.
+constexpr long kShownFailures = kZIMdb_ErrorAlert | kZIMdb_UseDebugger | kZIMdb_ErrorsToErrorList;
+
+// How often an add takes the next ID when another connection took the one it tried.
+constexpr int kAddAttempts = 64;
+
+// A statement whose failure may prove no failure (an insert whose ID another connection took
+// meanwhile) runs with its failures held back from the user: the connection reports them
+// into its error text and log only. Show gives them to the message box, the debugger and
+// the error list as the connection's flags ask, once they prove real.
+class HeldFailures {
+public:
+    explicit HeldFailures(CZIMdb* db) : mDB(db) {}
+
+    template <class Statement>
+    short Run(Statement statement)
+    {
+        long shown = mDB->GetFlags() & kShownFailures;
+        mDB->SetFlags(mDB->GetFlags() & ~kShownFailures);
+        short code = statement();
+        mDB->SetFlags(mDB->GetFlags() | shown);
+        char* reported = mDB->GetLastError().Get();
+        mReported = code != 0 && reported != nullptr ? reported : "";
+        return code;
+    }
+    // What the last run reported, shown (the log has it already) and left as the
+    // connection's error text.
+    void Show(short code)
+    {
+        long flags = mDB->GetFlags();
+        std::string message = mReported;
+        while (!message.empty() && message.back() == '\r')
+            message.pop_back();
+        if ((flags & kShownFailures) != 0 && !message.empty()) {
+            mDB->SetFlags(flags & ~(kZIMdb_LogOpen | kZIMdb_PrintfError));
+            CString text(message.data());
+            mDB->doErrorMsg(code, text);
+            mDB->SetFlags(flags);
+        }
+        mDB->GetLastError().Set(mReported.data());
+    }
+
+private:
+    CZIMdb* mDB;
+    std::string mReported;
+};
+
+// A name as the statements carry it: UTF-8.
+void ToConnectionText(CWString& wide, CString& out)
+{
+    out.Set(wide.GetUTF8());
+    out.SetEncoding(kZIMEncoding_UTF8);
 }
 
 // A column text of the connection as wide text, by the encoding the back end gave it.
@@ -155,7 +218,39 @@ short CZIM_TolvPrefDB::VerifyPrefTablePresent()
     // failure is the answer.
     if (code == 0 && !present)
         code = CreateTable();
+    else if (code == 0)
+        code = KeepPayloadsAsBytes();
     return code;
+}
+
+short CZIM_TolvPrefDB::KeepPayloadsAsBytes()
+{
+    CString bytesType;
+    mDB->GetTypeBlob(bytesType);
+    if (bytesType.Compare(const_cast<char*>("TEXT")) != 0)
+        return 0;   // the earlier definition's own type
+    CString columns;
+    short code = mDB->doDBGetAllColsFromTable(columns, Table());
+    if (code != 0)
+        return Failed(code, __LINE__);
+    long rows = columns.IsNil() ? 0 : columns.CountRows();
+    for (long row = 1; row <= rows; ++row) {
+        CString name, type;
+        if (!columns.GetCellAsCString(name, 1, row, 0) || strcasecmp(name.Get(), "Blob") != 0)
+            continue;
+        columns.GetCellAsCString(type, 2, row, 0);
+        std::string kind = type.Get() != nullptr ? type.Get() : "";
+        for (char& c : kind)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        // A text column converts or refuses bytes by its character set. Changed to the type
+        // for bytes, it keeps the bytes it holds (those of its character set), which are
+        // the bytes the earlier versions stored.
+        if (kind.find("text") == std::string::npos && kind.find("char") == std::string::npos)
+            return 0;
+        std::string sql = Statement("ALTER TABLE %s MODIFY `Blob` %s");
+        return Failed(mDB->Execf(sql.data(), Table(), bytesType.Get()), __LINE__);
+    }
+    return 0;
 }
 
 short CZIM_TolvPrefDB::CreateTable()
@@ -163,8 +258,10 @@ short CZIM_TolvPrefDB::CreateTable()
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
     std::string table = Statement("create table %s (`ParentID` INT, `ID` INT PRIMARY KEY, `Name` VARCHAR (256), "
-                                  "`Sort` INT, `Type` INT, `BlobLen` INT, `Blob` TEXT, `Modify` TEXT)");
-    short code = mDB->Execf(table.data(), Table());
+                                  "`Sort` INT, `Type` INT, `BlobLen` INT, `Blob` %s, `Modify` TEXT)");
+    CString bytesType;
+    mDB->GetTypeBlob(bytesType);
+    short code = mDB->Execf(table.data(), Table(), bytesType.Get());
     const struct {
         const char* statement;
         const char* name;
@@ -186,30 +283,61 @@ long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long 
 {
     if (Unbound(__LINE__))
         return 0;
-    long maxId = GetMaxID();
-    if (maxId < 0)
-        return 0;
     long maxSort = GetMaxSort(type);
     if (maxSort < 0)
         return 0;
-    long id = maxId + 1;
-    long sort = maxSort + 1;
     // The name is a value of the statement, bound (or escaped by the back end that binds
     // nothing); the payload follows as a bound blob. A record whose payload cannot be stored
     // is taken away again.
     CString text;
-    ToConnectionText(mDB, name, text);
+    ToConnectionText(name, text);
     std::string sql = Statement("INSERT INTO %s (`ParentID`,`ID`,`Name`,`Sort`,`Type`,`BlobLen`,`Modify`) "
                                 "VALUES(%ld,%ld,%q,%ld,%ld,%ld,%q)");
     std::string now = LocalTimeText(false);
-    short code = mDB->Execf(sql.data(), Table(), kParent, id, text.Get(), sort, type, length, now.c_str());
-    if (Failed(code, __LINE__) != 0)
+    long id = InsertUnderNewId([&](long newId) {
+        NamesInUTF8 names(mDB);
+        return mDB->Execf(sql.data(), Table(), kParent, newId, text.Get(), maxSort + 1, type, length, now.c_str());
+    });
+    if (id == 0)
         return 0;
     if (Set(id, data, length) != 0) {
         Delete(id);
         return 0;
     }
     return id;
+}
+
+template <class Insert>
+long CZIM_TolvPrefDB::InsertUnderNewId(Insert insert)
+{
+    HeldFailures held(mDB);
+    long id = 0;
+    for (int attempt = 1;; ++attempt) {
+        long maxId = GetMaxID();
+        if (maxId < 0)
+            return 0;
+        // The next ID after the largest, and after the one taken meanwhile, where the
+        // database still shows an older state.
+        id = (maxId > id ? maxId : id) + 1;
+        short code = held.Run([&] { return insert(id); });
+        if (code == 0)
+            return id;
+        // Another connection may have taken the ID between the look at the largest and the
+        // insert: then the next one is tried, and the collision is no failure to show. A
+        // failure of any other kind is shown as the connection's flags ask, and ends the add.
+        if (attempt >= kAddAttempts || !IdTaken(id)) {
+            held.Show(code);
+            Failed(code, __LINE__);
+            return 0;
+        }
+    }
+}
+
+bool CZIM_TolvPrefDB::IdTaken(long id)
+{
+    long count = 0;
+    std::string sql = Statement("SELECT COUNT(*) FROM %s WHERE `ID` = %ld");
+    return mDB->ExecAndRecievef(count, sql.data(), Table(), id) == 0 && count > 0;
 }
 
 long CZIM_TolvPrefDB::Add(CWString& name, long type, void* data, long length)
@@ -239,7 +367,8 @@ short CZIM_TolvPrefDB::Rename(long id, CWString& name)
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
     CString text;
-    ToConnectionText(mDB, name, text);
+    ToConnectionText(name, text);
+    NamesInUTF8 names(mDB);
     std::string sql = Statement("UPDATE %s SET `Name` = %q WHERE `ID` = %ld AND `ParentID` = %ld");
     return Failed(mDB->Execf(sql.data(), Table(), text.Get(), id, kParent), __LINE__);
 }
@@ -248,10 +377,6 @@ long CZIM_TolvPrefDB::Duplicate(long id)
 {
     if (Unbound(__LINE__))
         return 0;
-    long maxId = GetMaxID();
-    if (maxId < 0)
-        return 0;
-    long newId = maxId + 1;
     long type = 0;
     std::string typeOf = Statement("SELECT `Type` FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
     if (Failed(mDB->ExecAndRecievef(type, typeOf.data(), Table(), id, kParent), __LINE__) != 0)
@@ -261,8 +386,10 @@ long CZIM_TolvPrefDB::Duplicate(long id)
         return 0;
     std::string copy = Statement("INSERT INTO %s(`ID`,`ParentID`,`Name`,`Type`,`Blob`,`BlobLen`,`Sort`) SELECT %ld,%ld,"
                                  "`Name`,`Type`,`Blob`,`BlobLen`,%ld FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
-    short code = mDB->Execf(copy.data(), Table(), newId, kParent, maxSort + 1, Table(), id, kParent);
-    if (Failed(code, __LINE__) != 0 || Touch(newId) != 0)
+    long newId = InsertUnderNewId([&](long next) {
+        return mDB->Execf(copy.data(), Table(), next, kParent, maxSort + 1, Table(), id, kParent);
+    });
+    if (newId == 0 || Touch(newId) != 0)
         return 0;
     return newId;
 }
@@ -348,6 +475,7 @@ short CZIM_TolvPrefDB::GetInfo(long id, long& type, CWString& name)
 {
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
+    NamesInUTF8 names(mDB);
     std::string sql = Statement("SELECT `Name`,`Type` FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
     short code = Failed(mDB->Execf(sql.data(), Table(), id, kParent), __LINE__);
     if (code != 0 || mDB->NextRow() != 0)
@@ -418,6 +546,7 @@ long CZIM_TolvPrefDB::SetupNextRow(long type, long columns, long order)
 {
     if (Unbound(__LINE__))
         return 0;
+    NamesInUTF8 names(mDB);
     CZIMdb* cursor = mDB->doCreateCursor();
     if (cursor == nullptr)
         return 0;

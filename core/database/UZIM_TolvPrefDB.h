@@ -51,15 +51,19 @@ public:
     // is VerifyPrefTablePresent's.
     virtual short Initialize(CZIMdb* db);
     // Lists the connection's tables and makes the table when it is not among them: 0, or the
-    // listing's failure, or the making's (a store without its table can keep nothing).
+    // listing's failure, or the making's (a store without its table can keep nothing). A
+    // table of the earlier definition whose payload column is text on a back end that keeps
+    // bytes in another type (GetTypeBlob) gets that type, its stored bytes unchanged.
     short VerifyPrefTablePresent();
     // The table with its columns named as stored databases name them, quoted as the back end
-    // needs, then its three indexes: 0 or the first failure.
+    // needs, the payload column of the back end's type for bytes, then its three indexes: 0
+    // or the first failure.
     virtual short CreateTable();
 
     // A new record: its ID, 0 on failure. The name is stored as it is, whatever characters
     // it holds: it reaches the statement as a bound value (escaped by a back end that binds
-    // nothing), and the payload as a bound blob.
+    // nothing), and the payload as a bound blob. The ID is the largest + 1; when another
+    // connection adding at the same time took it, the next free one.
     virtual long AddWithBinary(CWString& name, long type, void* data, long length);
     virtual long Add(CWString& name, long type, void* data, long length);
     virtual long AddWithWString(CWString& name, long type, CWString& text);   // UTF-8 payload
@@ -112,6 +116,15 @@ private:
     // The statement with its column names, written between backquotes, in the quotes of the
     // bound connection (GetIdentifierQuote), or bare where it takes them bare.
     std::string Statement(const char* sql) const;
+    // The payload column of a table found in place made the back end's type for bytes, where
+    // it is text and the back end names another type.
+    short KeepPayloadsAsBytes();
+    // Whether a record holds the ID (another connection may have taken it meanwhile).
+    bool IdTaken(long id);
+    // Runs insert(id) with a new record's ID, the largest + 1, and when another connection
+    // took that one meanwhile with the next: the ID, or 0 when the insert failed otherwise.
+    template <class Insert>
+    long InsertUnderNewId(Insert insert);
 
     CZIMdb* mDB = nullptr;   // not owned
     long mSortType = 0;

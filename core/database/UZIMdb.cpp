@@ -132,6 +132,7 @@ short CZIMdb::GetTypeInt(CString& name) { return name.Set(const_cast<char*>("INT
 short CZIMdb::GetTypeFloat(CString& name) { return name.Set(const_cast<char*>("FLOAT")); }
 short CZIMdb::GetTypeDate(CString& name) { return name.Set(const_cast<char*>("DATE")); }
 char CZIMdb::GetIdentifierQuote() { return 0; }
+short CZIMdb::GetTypeBlob(CString& name) { return name.Set(const_cast<char*>("TEXT")); }
 
 // --- Composing and executing ------------------------------------------------------------
 

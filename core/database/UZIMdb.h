@@ -106,6 +106,12 @@ public:
     // which are words of its language (Blob, Modify on MySQL) still name columns; 0 when the
     // back end takes the system's names bare. The base: 0.
     virtual char GetIdentifierQuote();
+    // The back end's SQL type for a column of bytes that it stores and gives back as they
+    // are, whatever text encoding its columns use. The base: "TEXT", the type the tables of
+    // earlier versions were made with, which keeps bound bytes as they are where the
+    // database does not convert texts (SQLite). A back end that names another type takes
+    // "ALTER TABLE ... MODIFY" to change a column to it (the MySQL family).
+    virtual short GetTypeBlob(CString& name);
 
     // --- Composing and executing.
     short SendCmd(char* text);

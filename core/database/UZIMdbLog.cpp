@@ -9,6 +9,7 @@
 #include <ctime>
 #include <new>
 #include <set>
+#include <string>
 
 #include "database/UZIMdb.h"
 #include "database/UZIM_SqlDebugLog.h"
@@ -78,7 +79,10 @@ short CZIMdb::ReportError(short code, const char* message)
 
 void CZIMdb::WriteErrorLine(CString& message, short code)
 {
-    WriteLog(const_cast<char*>("%sErrorMsg:%s Error:%ld%s"), "\r", message.Get(), static_cast<long>(code), "\r");
+    // The message on its own, so that a password in it is masked up to its own end only.
+    WriteLog(const_cast<char*>("%sErrorMsg:"), "\r");
+    WriteDataLog(message.Get());
+    WriteLog(const_cast<char*>(" Error:%ld%s"), static_cast<long>(code), "\r");
 }
 
 short CZIMdb::doErrorMsg(short code, CString& message)
@@ -119,7 +123,7 @@ short CZIMdb::OpenLog(CString& path)
     CFile* file = new (std::nothrow) CFile(path.Get());
     if (file == nullptr)
         return kZIMErr_OutOfMemory;
-    file->Create(const_cast<char*>(""), const_cast<char*>(""));   // a plain text file
+    file->Create(const_cast<char*>("ttxt"), const_cast<char*>("TEXT"));   // a text file of the text editor
     MakePrivate(path.Get());
     short code = file->Open(kZIMPerm_ReadWrite);
     if (code != 0) {
@@ -158,9 +162,12 @@ short CZIMdb::WriteDataLog(char* text)
 {
     if (mLogFile == nullptr || text == nullptr)
         return 0;
+    // Commands, values and messages may carry a password; the log never holds one in clear.
+    std::string line(text);
+    ZIMdb_MaskSecrets(line);
     mLogFile->SetFPos(mLogFile->GetEOF());
-    long count = static_cast<long>(strlen(text));
-    mLogFile->Write(count, text);
+    long count = static_cast<long>(line.size());
+    mLogFile->Write(count, line.data());
     mLogFile->Flush();
     return 0;
 }

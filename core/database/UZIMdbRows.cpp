@@ -182,7 +182,9 @@ short CZIMdb::GetResultAsArray(CString& out, char* rowFormat)
             out.AddRow();
             continue;
         }
-        for (long col = mCurColCount; col < mMaxColCount; ++col) {
+        // Counted here, not from the column word: back ends number their columns from 0 or
+        // from 1, and every one of them is read.
+        for (long col = 0; col < mMaxColCount; ++col) {
             CString text;
             short code = GetCurColAsString(text);
             if (code != 0)

@@ -6,14 +6,19 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
+#include <strings.h>
 
 #include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "IApp_Tolvane.h"
+#include "IOS_String.h"
+#include "ZIM_ObjectIds.h"
 #include "database/UZIMdb_SharedLibrary.h"
 #include "database/ZIMdb_Recorders.h"
+#include "foundation/UInPtr.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -544,11 +549,36 @@ char CZIMdb_ODBC::GetIdentifierQuote()
     return quote[0];
 }
 
+short CZIMdb_ODBC::GetTypeBlob(CString& name)
+{
+    char dbms[64] = {};
+    SQLSMALLINT length = 0;
+    short code = mConnection != nullptr && mEntries[eGetInfo] != nullptr
+                     ? Call<decltype(&SQLGetInfo)>(eGetInfo)(mConnection, SQL_DBMS_NAME, dbms, sizeof dbms - 1, &length)
+                     : static_cast<short>(SQL_ERROR);
+    RestoreResFile();
+    if (Succeeded(code) && (strncasecmp(dbms, "MySQL", 5) == 0 || strncasecmp(dbms, "MariaDB", 7) == 0))
+        return name.Set(const_cast<char*>("LONGBLOB"));
+    return CZIMdb::GetTypeBlob(name);
+}
+
 long CZIMdb_ODBC::GetCmdBufferLen()
 {
-    // The link service that could ask for a longer buffer is built by no part of this
-    // system: the length is that of the command text.
-    return mCmdBuffer.Len();
+    long length = mCmdBuffer.Len();
+    // The link service of the product family knows the driver manager it was built with.
+    // Its version 1 takes a command's length as the room of a text of four bytes a
+    // character with its terminator; the buffer is given that room. Without the service
+    // (none is built into this system), or with any other answer, the text's length holds.
+    InPtr<IApp_Tolvane> links(kZIMObjTolvApp);
+    InPtr<IOS_String> answer(kZIMObjString);
+    if (links == nullptr || answer == nullptr)
+        return length;
+    links->GetNamedValue(const_cast<char*>("$iODBCversion$"), answer.operator->());
+    if (answer->GetCellAsLong(1, 1) != 1)
+        return length;
+    long room = length * 4 + 4;
+    mCmdBuffer.SetSize(room);
+    return room;
 }
 
 short CZIMdb_ODBC::ZIMDb_VSprintfVerifySQLText(CString& text)

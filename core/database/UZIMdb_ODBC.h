@@ -78,6 +78,9 @@ public:
     // The quote the driver names for its database (SQL_IDENTIFIER_QUOTE_CHAR); 0 when it
     // names none or the connection is not open.
     char GetIdentifierQuote() override;
+    // "LONGBLOB" on a server of the MySQL family (the driver's database name), whose text
+    // columns convert bytes by their character set; the base's type elsewhere.
+    short GetTypeBlob(CString& name) override;
     void Release() override;
 
     virtual short RaiseError(short code);

@@ -20,6 +20,9 @@ namespace {
 
 constexpr char kSourceFile[] = "UZIMdb_ODBCStatements.cpp";
 
+// Bytes sent at execution go to the driver in parts of this size.
+constexpr SQLLEN kBlobPart = 1 << 20;
+
 bool Succeeded(SQLRETURN rc)
 {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -92,10 +95,15 @@ short CZIMdb_ODBC::FinishExecution(short code)
 
 void CZIMdb_ODBC::PrepareCommandText(std::string& bytes, long& length)
 {
-    length = GetCmdBufferLen();
+    // The length handed to the driver is the one the buffer's length operation gives, which
+    // may ask for room beyond the text: that room holds zeros, never what an older command
+    // left in the buffer, and nothing is read past the text.
+    long text = mCmdBuffer.Len();
+    long room = GetCmdBufferLen();
     if (!Wide()) {
-        bytes.assign(mCmdBuffer.Get() != nullptr ? mCmdBuffer.Get() : "", static_cast<size_t>(length));
-        bytes.push_back(0);
+        length = room > text ? room : text;
+        bytes.assign(mCmdBuffer.Get() != nullptr ? mCmdBuffer.Get() : "", static_cast<size_t>(text));
+        bytes.resize(static_cast<size_t>(length) + 1, '\0');
         return;
     }
     // The wide entry points take the manager's own character width, whichever of the two
@@ -104,15 +112,16 @@ void CZIMdb_ODBC::PrepareCommandText(std::string& bytes, long& length)
     long have = mCmdBuffer.GetEncoding() == kZIMEncoding_UTF32 ? 4 : 2;
     if (have != width) {
         CString converted;
-        converted.SetUTF(mCmdBuffer.Get(), length,
+        converted.SetUTF(mCmdBuffer.Get(), text,
                          (have == 4 ? kZIMUTF_FromUTF32 : kZIMUTF_FromUTF16) |
                              (width == 4 ? kZIMUTF_ToUTF32 : kZIMUTF_ToUTF16));
-        length = converted.Len();
-        bytes.assign(converted.Get(), static_cast<size_t>(length * width));
+        text = converted.Len();
+        bytes.assign(converted.Get(), static_cast<size_t>(text * width));
     } else {
-        bytes.assign(mCmdBuffer.Get(), static_cast<size_t>(length * width));
+        bytes.assign(mCmdBuffer.Get(), static_cast<size_t>(text * width));
     }
-    bytes.append(static_cast<size_t>(width), '\0');
+    length = room > text ? room : text;
+    bytes.resize(static_cast<size_t>((length + 1) * width), '\0');
 }
 
 std::string CZIMdb_ODBC::CallText(const std::string& text, long& characters)
@@ -538,8 +547,16 @@ short CZIMdb_ODBC::ExecBlob(CString& sql, char* bytes, long byteCount, bool atEx
             SQLPOINTER token = nullptr;
             code = Call<decltype(&SQLParamData)>(eParamData)(mStatement, &token);
             while (code == SQL_NEED_DATA) {
-                // A refused part ends the insert with the driver's code, not as a success.
-                code = Call<decltype(&SQLPutData)>(ePutData)(mStatement, bytes, size);
+                // In parts: a driver may pass each on as a packet of its own, and a server
+                // refuses a value beyond its packet limit with its reason where one packet
+                // beyond the limit would make it drop the connection. A refused part ends the
+                // insert with the driver's code, not as a success.
+                SQLLEN sent = 0;
+                do {
+                    SQLLEN part = size - sent < kBlobPart ? size - sent : kBlobPart;
+                    code = Call<decltype(&SQLPutData)>(ePutData)(mStatement, bytes + sent, part);
+                    sent += part;
+                } while (Succeeded(code) && sent < size);
                 if (!Succeeded(code))
                     break;
                 code = Call<decltype(&SQLParamData)>(eParamData)(mStatement, &token);

@@ -31,9 +31,6 @@ constexpr char kSourceFile[] = "UZIMdb_SQLite3.cpp";
 constexpr short kChooserList = 30003;
 constexpr short kChooserPrompt = 0;
 constexpr short kChooserFilter = 5;
-// A missing file is asked for again this often before the login gives up: a chooser that
-// keeps answering with missing files must not keep the login going for ever.
-constexpr int kMissingFileChoices = 3;
 
 // Text conversions: the buffer from its own encoding to UTF-8 (SQLite's text), a column's
 // UTF-8 text to Mac Roman.
@@ -217,7 +214,9 @@ short CZIMdb_SQLite3::doDBLogin(char* user, char* password, CString* profile)
     const ZIMdb_Hooks& hooks = ZIMdb_GetHooks();
     short result = 0;
     CString posix;
-    for (int missing = 0;; ++missing) {
+    // A file that is not there is named to the user and asked for again, as often as it
+    // takes: the user ends the loop by choosing a file that is there or by cancelling.
+    for (;;) {
         if (path.IsNil()) {
             if (!hooks.selectFile(path, kChooserList, kChooserPrompt, kChooserFilter)) {
                 doDBLogout(nullptr);
@@ -236,8 +235,6 @@ short CZIMdb_SQLite3::doDBLogin(char* user, char* password, CString* profile)
         message.Add(path.Get());
         message.Add(const_cast<char*>("' does not exist. Please select a valid one."));
         hooks.message(kZIMdbMsg_LoginError, message.Get());
-        if (missing + 1 >= kMissingFileChoices)
-            return ZIM_Fail(kZIMErr_FileNotFound);
         path.SetNil();
     }
     if (posix.IsNil())
@@ -500,10 +497,7 @@ short CZIMdb_SQLite3::doDBGetColAsBinary(COS_Handle& data)
         return SQLITE_RANGE;
     int col = static_cast<int>(mCurColCount++);
     const void* bytes = sqlite3_column_blob(mStatement, col);
-    long count = sqlite3_column_bytes(mStatement, col);
-    bool copied = count > 0 ? bytes != nullptr && data.SetBytes(const_cast<void*>(bytes), count, 0)
-                            : data.SetSize(0) != 0;
-    if (!copied)
+    if (!ZIMdb_CopyColumnBytes(data, bytes, sqlite3_column_bytes(mStatement, col)))
         return ReportError(kZIMdbSQLite_BlobCopyFailed, "the blob could not be copied");
     return 0;
 }

@@ -32,6 +32,15 @@ const char* OrNull(const char* text)
     return text != nullptr ? text : "NULL";
 }
 
+// The server connection's character set for texts in the encoding the flags say.
+const char* CharacterSet(long flags)
+{
+    return (flags & kZIMdb_UTF8) != 0 ? "utf8mb4" : "macroman";
+}
+
+// Bytes bound to a statement go to the server in parts of this size.
+constexpr unsigned long kBlobPart = 1 << 20;
+
 }  // namespace
 
 void ZIMdb_SetMySQLLoginDialog(ZIMdb_LoginDialogProc dialog)
@@ -118,8 +127,7 @@ short CZIMdb_mySQL::doDBLogin(char* user, char* password, CString* profile)
         // "utf8" is the three-byte form in the server and cannot hold every character: a
         // four-byte one (outside the Basic Multilingual Plane) would be refused or replaced,
         // and the text lost. So the UTF-8 connection asks for the full form at once.
-        const char* charset = (mFlags & kZIMdb_UTF8) != 0 ? "utf8mb4" : "macroman";
-        mysql_set_character_set(mConnection, charset);
+        mysql_set_character_set(mConnection, CharacterSet(mFlags));
         const char* problem = mysql_error(mConnection);
         if (problem != nullptr && problem[0] != 0)
             ZIM_AddErrorf(kSourceFile, __LINE__, 0, kZIMErr_Missing, "mysql_set_character_set failed ( %s )", problem);
@@ -159,6 +167,21 @@ short CZIMdb_mySQL::DBHiddenLogin() { return 0; }
 
 // --- Execution ------------------------------------------------------------------------------
 
+void CZIMdb_mySQL::SpeakTextEncoding()
+{
+    // The flag may change after the login (the preference store takes its names in UTF-8),
+    // and a cursor shares the server connection with its parent: the character set the
+    // server reads and answers in is made to match before every statement.
+    if (mConnection == nullptr)
+        return;
+    const char* wanted = CharacterSet(mFlags);
+    const char* now = mysql_character_set_name(mConnection);
+    if (now != nullptr && strcmp(now, wanted) == 0)
+        return;
+    if (mysql_set_character_set(mConnection, wanted) != 0)
+        LogError();
+}
+
 short CZIMdb_mySQL::doDBExecCmdBuffer()
 {
     mErrorText.SetNil();
@@ -166,6 +189,7 @@ short CZIMdb_mySQL::doDBExecCmdBuffer()
     mAffecedRows = 0;
     mMaxRowCount = mMaxColCount = mCurColCount = 0;
     EncodeCmdBuffer();
+    SpeakTextEncoding();
     short code = 0;
     if (mConnection == nullptr) {
         code = ReportError(kZIMErr_Missing, "mConnection is NULL.");
@@ -278,7 +302,23 @@ short CZIMdb_mySQL::doDBGetColName(short column, CString& name)
     return 0;
 }
 
-short CZIMdb_mySQL::doDBGetColAsBinary(COS_Handle&) { return kZIMErr_NotImplemented; }
+short CZIMdb_mySQL::doDBGetColAsBinary(COS_Handle& data)
+{
+    long declared = 0;   // the length column before the bytes: read, not trusted
+    short code = GetCurColAsLong(declared);
+    if (code == 0 && !ColumnReadable())
+        code = ReportError(kZIMErr_NotFound, "no such column in the current row");
+    if (code != 0)
+        return code;
+    // The value's own byte count, which the server sent with it: a length column that says
+    // otherwise never makes the read go beyond the value.
+    unsigned long length = 0;
+    const char* value = CurrentValue(length);
+    ++mCurColCount;
+    if (!ZIMdb_CopyColumnBytes(data, value, value != nullptr ? static_cast<long>(length) : 0))
+        return ReportError(kZIMErr_OutOfMemory, "the bytes could not be copied");
+    return 0;
+}
 short CZIMdb_mySQL::doDBGetColDataLength(long&) { return 0; }
 short CZIMdb_mySQL::doDBConnectionName(CString&) { return 0; }
 
@@ -297,6 +337,7 @@ short CZIMdb_mySQL::doDBGetAllTables(CString& names)
     names.SetNil();
     if (mConnection == nullptr)
         return ReportError(kZIMErr_Missing, "mConnection is NULL.");
+    SpeakTextEncoding();
     mResult = mysql_list_tables(mConnection, nullptr);
     mMaxColCount = mResult != nullptr ? static_cast<long>(mysql_num_fields(mResult)) : 0;
     mMaxRowCount = mResult != nullptr ? static_cast<long>(mysql_num_rows(mResult)) : 0;
@@ -333,17 +374,18 @@ short CZIMdb_mySQL::doExecWithBlob(CString& sql, void* data, long length)
     mCmdBuffer.Set(sql.Get());
     mCmdBuffer.SetEncoding(sql.GetEncoding());
     EncodeCmdBuffer();
+    SpeakTextEncoding();
     MYSQL_STMT* statement = mysql_stmt_init(mConnection);
     if (statement == nullptr)
         return ReportError(kZIMErr_OutOfMemory, "mysql_stmt_init failed");
     int rc = mysql_stmt_prepare(statement, mCmdBuffer.Get(), static_cast<unsigned long>(mCmdBuffer.Len()));
     MYSQL_BIND bind;
     memset(&bind, 0, sizeof bind);
-    unsigned long bytes = length > 0 ? static_cast<unsigned long>(length) : 0;
+    char none = 0;
+    unsigned long empty = 0;
     bind.buffer_type = MYSQL_TYPE_LONG_BLOB;
-    bind.buffer = data;
-    bind.buffer_length = bytes;
-    bind.length = &bytes;
+    bind.buffer = &none;     // the bytes follow in parts; none sent is an empty value
+    bind.length = &empty;
     if (rc == 0 && mysql_stmt_param_count(statement) != 1) {
         mysql_stmt_close(statement);
         CZIMdb::doDBExecCmdBuffer();
@@ -351,6 +393,16 @@ short CZIMdb_mySQL::doExecWithBlob(CString& sql, void* data, long length)
     }
     if (rc == 0)
         rc = mysql_stmt_bind_param(statement, &bind) ? 1 : 0;
+    // In parts, never as one packet with the statement: the server refuses a value beyond
+    // its packet limit with its reason at the execution, where one packet beyond the limit
+    // would make it drop the connection.
+    const char* bytes = static_cast<const char*>(data);
+    unsigned long total = length > 0 && data != nullptr ? static_cast<unsigned long>(length) : 0;
+    for (unsigned long sent = 0; rc == 0 && sent < total;) {
+        unsigned long part = total - sent < kBlobPart ? total - sent : kBlobPart;
+        rc = mysql_stmt_send_long_data(statement, 0, bytes + sent, part) ? 1 : 0;
+        sent += part;
+    }
     if (rc == 0)
         rc = mysql_stmt_execute(statement);
     short code = 0;
@@ -373,6 +425,8 @@ short CZIMdb_mySQL::doExecWithBlob(CString& sql, COS_Handle& blob)
     blob.Unlock();
     return code;
 }
+
+short CZIMdb_mySQL::GetTypeBlob(CString& name) { return name.Set(const_cast<char*>("LONGBLOB")); }
 
 short CZIMdb_mySQL::ExecWithBlobMSSQLServer(CString&, COS_Handle&) { return 0; }
 short CZIMdb_mySQL::ExecWithBlobSybaseAnywhere(CString&, COS_Handle&) { return 0; }

@@ -1,7 +1,7 @@
 // UZIMdb_mySQL.h — CZIMdb_mySQL, the connection's back end for MySQL and MariaDB servers
 // through the client library: login on host, port and database of the profile, statements
-// whose results are stored whole on the client, rows read as text, cursors on the shared
-// server connection and blobs sent as bound statement parameters.
+// whose results are stored whole on the client, rows read as text or bytes, cursors on the
+// shared server connection and blobs sent as bound statement parameters.
 #pragma once
 #include "database/UZIMdb.h"
 #include "database/ZIMdb_LoginDialog.h"
@@ -42,7 +42,9 @@ public:
     // SQL NULL reads as empty text and as 0.
     short doDBGetColAsString(CString& text) override;
     short doDBGetColAsLong(long& value) override;
-    short doDBGetColAsBinary(COS_Handle& data) override;   // 29015: not offered
+    // The column before the bytes holds their length and is only read; the bytes are then
+    // the next column's own, as the server sent them.
+    short doDBGetColAsBinary(COS_Handle& data) override;
     short doDBGetAllTables(CString& names) override;
     short doDBGetAllColsFromTable(CString& columns, char* table) override;
     short doDBGetColName(short column, CString& name) override;
@@ -51,12 +53,15 @@ public:
     short doDBLogin(char* user, char* password, CString* profile) override;
     short doDBLogout(CString* profile) override;
     short doDBConnectionName(CString& name) override;
-    // The statement with the bytes bound to its single "?".
+    // The statement with the bytes bound to its single "?", sent in parts: bytes beyond
+    // the server's packet limit are refused with its reason, and the connection stays.
     short doExecWithBlob(CString& sql, void* data, long length) override;
     // "%q" arguments escaped by the server connection's rules (quotes and backslashes).
     short ZIMDb_VSprintfVerifySQLText(CString& text) override;
     // '`': the server's own quote for names.
     char GetIdentifierQuote() override { return '`'; }
+    // "LONGBLOB": a text column would convert or refuse bytes by its character set.
+    short GetTypeBlob(CString& name) override;
     void Release() override;
 
     virtual short doExecWithBlob(CString& sql, COS_Handle& blob);
@@ -73,6 +78,8 @@ private:
     // The current value: null for SQL NULL; length its byte count.
     const char* CurrentValue(unsigned long& length) const;
     void SetTextEncoding(CString& text) const;
+    // Makes the server connection speak the encoding the connection's texts are in now.
+    void SpeakTextEncoding();
 
     st_mysql* mConnection = nullptr;
     st_mysql_res* mResult = nullptr;

@@ -1,5 +1,5 @@
 // ZIMdb_Recorders.cpp — the recorder makers behind LOG_Enable and the masking of login
-// secrets in what a recorder writes.
+// secrets in the texts the trace log writes.
 #include "database/ZIMdb_Recorders.h"
 
 #include <strings.h>

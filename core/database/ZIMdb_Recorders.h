@@ -1,5 +1,5 @@
 // ZIMdb_Recorders.h — what the two SQL recorders share: the recording's item IDs, the makers
-// the connection's LOG_Enable calls, and the masking of login secrets in recorded texts.
+// the connection's LOG_Enable calls, and the masking of login secrets in the trace log.
 #pragma once
 #include <string>
 
@@ -26,7 +26,8 @@ bool ZIMdb_RecordsInto(CZIMdb* from, CZIMdb* target);
 // Installs both makers into the layer's hooks, keeping the other hooks.
 void ZIMdb_InstallRecorders();
 
-// A recording holds every command and value in clear: a password given in a connection
+// A recording holds every command and value as it ran, for the replay to find it again. The
+// trace log is a text people read and pass on: there a password given in a connection
 // string ("...;PWD=secret;...") or a login record ("Password=secret" lines) is written as
 // "********" instead. Every password key counts (PWD, Pass, Password, any letter case), and a
 // braced value ("PWD={a;b}}c}") is masked whole, up to its closing brace. In a text of lines

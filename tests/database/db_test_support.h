@@ -16,6 +16,7 @@
 #include "database/UZIMdb.h"
 #include "database/UZIM_SqlDebugLog.h"
 #include "database/ZIMdb_Hooks.h"
+#include "foundation/UB_LLArray.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_globale.h"
@@ -30,6 +31,46 @@ inline CWString Wide(const char* utf8)
     CWString text;
     text.SetUTF8(const_cast<char*>(utf8));
     return text;
+}
+
+// Bytes as upper-case hex digits, two a byte.
+inline std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes)
+        out += std::string{digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+// A handle's bytes.
+inline std::string Bytes(COS_Handle& handle)
+{
+    long size = handle.Get_OS_Handle() != nullptr ? handle.GetSize() : 0;
+    std::string bytes(size > 0 ? handle.Lock() : "", static_cast<size_t>(size));
+    if (size > 0)
+        handle.Unlock();
+    return bytes;
+}
+
+// Payloads a preference record gives back byte for byte, whatever the database: none at
+// all, small bytes, a NUL inside, UTF-8 and Latin-1 letters, bytes that are text in no encoding, and a
+// stored settings container (its stream form).
+inline std::vector<std::pair<std::string, std::string>> PreferencePayloads()
+{
+    CB_LLArray settings;
+    settings.AddInt32(1, -7);
+    settings.InsArray(2, 0)->InsCString(3, const_cast<char*>("caf\xc3\xa9 \x80\xff"));
+    CTmpHandle stream;
+    EXPECT_TRUE(stream.SetBytesFrom_CB_LLArray(&settings));
+    return {{"empty", ""},
+            {"01 02 03", std::string("\x01\x02\x03", 3)},
+            {"A NUL B", std::string("A\0B", 3)},
+            {"UTF-8 a-umlaut", "\xc3\xa4"},
+            {"Latin-1 a-umlaut", "\xe4"},
+            {"80", "\x80"},
+            {"FF FE 00 01", std::string("\xff\xfe\x00\x01", 4)},
+            {"container stream", Bytes(stream)}};
 }
 
 // The end code the scripted back end gives after its last row.

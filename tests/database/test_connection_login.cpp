@@ -182,6 +182,31 @@ TEST_F(ConnectionTraceLog, CommandsResultsAndErrorsInTheLogFile)
     struct stat st;
     ASSERT_EQ(stat(posix.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the log may hold every command in clear";
+    // A text file of the text editor's, as the Finder shows it.
+    FSSpec spec = {};
+    ASSERT_EQ(FSpLocationFromFullPath(static_cast<short>(colon.size()), colon.data(), &spec), noErr);
+    FInfo info = {};
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    EXPECT_EQ(info.fdType, 0x54455854u) << "'TEXT'";
+    EXPECT_EQ(info.fdCreator, 0x74747874u) << "'ttxt'";
+}
+
+// The trace log is a text people read and pass on: passwords in the commands, values and
+// messages written into it are masked.
+TEST_F(ConnectionTraceLog, PasswordsInTheLogAreMasked)
+{
+    FakeDb db(kZIMdb_LogOpen | kZIMdb_PrintfCmd);
+    CString path(const_cast<char*>((ColonPath(folder.Path()) + ":t.txt").c_str()));
+    ASSERT_EQ(db.OpenLog(path), 0);
+    db.Execf(T("SELECT 'DSN=x;UID=anna;PWD=secret;'"));
+    db.Execf(T("UPDATE accounts SET\npass = 'x'\nWHERE id = 1"));
+    CString message(const_cast<char*>("login failed for UID=anna;PWD=hunter2"));
+    db.doErrorMsg(3, message);
+    std::string log = qm_test::ReadFileBytes(folder.Path() + "/t.txt");
+    EXPECT_EQ(log.substr(log.find('\r') + 1),
+              "\r\r\rSELECT 'DSN=x;UID=anna;PWD=********;'\r"
+              "\r\r\rUPDATE accounts SET\npass =********\nWHERE id = 1\r"
+              "\rErrorMsg:login failed for UID=anna;PWD=******** Error:3\r");
 }
 
 TEST_F(ConnectionTraceLog, ErrorsAreWrittenTwiceWithBothBits)

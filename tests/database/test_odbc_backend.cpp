@@ -10,11 +10,14 @@
 #include <fstream>
 #include <string>
 
+#include "ZIM_ObjectIds.h"
 #include "database/UZIM_TolvPrefDB.h"
 #include "database/UZIMdb_ODBC.h"
 #include "db_test_support.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_ObjectFactory.h"
+#include "null_link_service.h"
 
 using namespace qm_db_test;
 
@@ -231,6 +234,17 @@ TEST_F(ODBCTest, RowsNullsBoundValuesAndColumnFacts)
     EXPECT_EQ(db.GetCurColAsLong(number), 0);
     EXPECT_EQ(number, 0);
     EXPECT_EQ(Value(db, "SELECT COUNT(*) FROM t"), "4");
+}
+
+// The driver's columns count from 1: without a row format the result is still every cell of
+// every row, the first column included.
+TEST_F(ODBCTest, ResultWithoutRowFormatHoldsEveryCellOfEveryRow)
+{
+    CZIMdb_ODBC& db = Open();
+    CString all;
+    EXPECT_EQ(db.ExecAndRecieveArrayf(all, T(""), T("SELECT 'a','b','c' UNION ALL SELECT 'd','e','f'")), 0)
+        << db.GetLastError().Get();
+    EXPECT_STREQ(all.Get(), "abcdef");
 }
 
 TEST_F(ODBCTest, ThirtyTwoBitValuesFillTheWholeNumber)
@@ -489,6 +503,99 @@ TEST_F(ODBCTest, MissingLibraryOrEntryIsReportedAndNothingIsCalled)
     EXPECT_EQ(ErrorListCapture::Entries().back().text, kZIMdbODBCManagerName);
     EXPECT_EQ(ErrorListCapture::Entries().back().zimErr, kZIMErr_ModuleLoad);
     EXPECT_EQ(CZIMdb_ODBC::ModuleUseCount(0), 0);
+}
+
+// The factory's side of the link service as the ODBC back end meets it: whether there is
+// one, its answer for a named value, what it was asked, and the objects made and ended.
+struct LinkFactory {
+    bool present = false;
+    std::string answer;
+    std::vector<std::string> asked;
+    long made = 0;
+    long released = 0;
+
+    static LinkFactory*& Current()
+    {
+        static LinkFactory* current = nullptr;
+        return current;
+    }
+    static void* Create(long id, void*);
+};
+
+class AnsweringLinks final : public NullLinkService {
+public:
+    void Release() override
+    {
+        ++LinkFactory::Current()->released;
+        delete this;
+    }
+    void GetNamedValue(char* name, IOS_String* value) override
+    {
+        LinkFactory::Current()->asked.push_back(name);
+        value->Set(const_cast<char*>(LinkFactory::Current()->answer.c_str()));
+    }
+};
+
+// Other callers may keep a string of the factory beyond the test (the logging facade does).
+class CountedString final : public CString {
+public:
+    void Release() override
+    {
+        if (LinkFactory::Current() != nullptr)
+            ++LinkFactory::Current()->released;
+        delete this;
+    }
+};
+
+void* LinkFactory::Create(long id, void*)
+{
+    LinkFactory* f = Current();
+    if (id == kZIMObjTolvApp && f->present) {
+        ++f->made;
+        return static_cast<IApp_Tolvane*>(new AnsweringLinks());
+    }
+    if (id == kZIMObjString) {
+        ++f->made;
+        return static_cast<IOS_String*>(new CountedString());
+    }
+    return nullptr;
+}
+
+// The command buffer's length is the text's, unless the link service says the driver
+// manager is its version 1: then the room of a text of four bytes a character and its
+// terminator, which the buffer is given, and a command still runs whole.
+TEST_F(ODBCTest, CommandLengthFollowsTheLinkServicesDriverManagerVersion)
+{
+    CZIMdb_ODBC& db = Open();
+    const struct {
+        bool present;
+        const char* answer;
+        long length;   // of "SELECT 7"
+    } cases[] = {
+        {false, "", 8},      {true, "1", 36},       {true, "1\tx\r2", 36}, {true, "0", 8},
+        {true, "2", 8},      {true, "", 8},         {true, "11", 8},       {true, "x\t1", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.present ? "service answering '" + std::string(c.answer) + "'" : "no service"));
+        LinkFactory factory;
+        factory.present = c.present;
+        factory.answer = c.answer;
+        LinkFactory::Current() = &factory;
+        ZIM_SetCreateObjectHook(LinkFactory::Create);
+        db.SendCmd(T("SELECT 7"));
+        EXPECT_EQ(db.GetCmdBufferLen(), c.length);
+        EXPECT_EQ(factory.asked, c.present ? std::vector<std::string>{"$iODBCversion$"} : std::vector<std::string>{});
+        EXPECT_EQ(factory.made, c.present ? 2 : 1);
+        EXPECT_EQ(factory.released, factory.made) << "every object asked for is ended";
+        EXPECT_GE(db.GetCmdBuffer().GetSize(), c.length);
+        EXPECT_STREQ(db.GetCmdBuffer().Get(), "SELECT 7") << "the text itself is unchanged";
+        long n = -1;
+        db.GetCmdBuffer().SetNil();
+        EXPECT_EQ(db.ExecAndRecievef(n, T("SELECT 7")), 0) << db.GetLastError().Get();
+        EXPECT_EQ(n, 7);
+        ZIM_SetCreateObjectHook(nullptr);
+        LinkFactory::Current() = nullptr;
+    }
 }
 
 TEST_F(ODBCTest, EmptyValuesBecomeNullAndQuotesAreDoubled)

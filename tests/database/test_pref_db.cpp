@@ -3,6 +3,7 @@
 // percent signs, duplicates, renumbering, listings, transactions and the unbound store.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,19 +20,32 @@ using namespace qm_db_test;
 
 namespace {
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes)
-        out += std::string{digits[c >> 4], digits[c & 15]};
-    return out;
-}
-
 std::string Utf8(CWString& text)
 {
     return text.GetUTF8();
 }
+
+// A connection on which another writer takes the next ID just before each of the store's
+// next inserts (races of them), as a second connection adding at the same time can.
+class RacingSQLite : public CZIMdb_SQLite3 {
+public:
+    explicit RacingSQLite(long flags) : CZIMdb_SQLite3(flags) {}
+    long races = 0;
+    long inserts = 0;   // the store's inserts of new records (added or copied) tried
+
+    short doDBExecCmdBuffer() override
+    {
+        if (strncmp(GetCmdBufferPtr(), "INSERT INTO zim__tabPreference", 30) == 0) {
+            ++inserts;
+            if (races > 0) {
+                --races;
+                TurboExec(T("INSERT INTO zim__tabPreference (ParentID,ID,Name,Sort,Type,BlobLen,Modify) "
+                            "SELECT 0, COALESCE(MAX(ID), 0) + 1, 'racer', 1, 9, 0, '' FROM zim__tabPreference"));
+            }
+        }
+        return CZIMdb_SQLite3::doDBExecCmdBuffer();
+    }
+};
 
 class PrefStoreTest : public ::testing::Test {
 protected:
@@ -209,6 +223,25 @@ TEST_F(PrefStoreTest, PayloadsReadBackAsTheyWereStored)
     EXPECT_EQ(store->GetAsCB_LLArray(99), nullptr);
 }
 
+TEST_F(PrefStoreTest, EveryPayloadComesBackByteForByte)
+{
+    for (bool macRoman : {false, true}) {
+        SCOPED_TRACE(macRoman ? "Mac Roman connection" : "UTF-8 connection");
+        Store(true, macRoman);
+        for (const auto& [label, bytes] : PreferencePayloads()) {
+            SCOPED_TRACE(label);
+            long id = Add(label.c_str(), 3, bytes);
+            ASSERT_NE(id, 0);
+            EXPECT_EQ(Payload(id), bytes);
+            EXPECT_EQ(Column("hex(Blob)", id), Hex(bytes)) << "stored as these bytes";
+            EXPECT_EQ(Column("BlobLen", id), std::to_string(bytes.size()));
+            long copy = store->Duplicate(id);
+            ASSERT_NE(copy, 0);
+            EXPECT_EQ(Payload(copy), bytes);
+        }
+    }
+}
+
 // Names reach the statements escaped by the back end: whatever they hold is stored as it is,
 // and the table is never touched otherwise.
 TEST_F(PrefStoreTest, NamesAreStoredVerbatimWhateverTheyHold)
@@ -219,7 +252,10 @@ TEST_F(PrefStoreTest, NamesAreStoredVerbatimWhateverTheyHold)
         "100%s %n %ld%%",
         "x', 1, 1, 1, 1, 1); DROP TABLE zim__tabPreference; --",
         "caf\xc3\xa9 \xe2\x82\xac",
+        "\xc5\x81\xc3\xb3" "d\xc5\xba",    // Polish letters: no Mac Roman form
+        "\xf0\x9f\x93\xb7 Fotos",          // outside the Basic Multilingual Plane
     };
+    const long count = static_cast<long>(sizeof names / sizeof names[0]);
     for (bool macRoman : {false, true}) {
         SCOPED_TRACE(macRoman ? "Mac Roman connection" : "UTF-8 connection");
         Store(true, macRoman);
@@ -241,7 +277,12 @@ TEST_F(PrefStoreTest, NamesAreStoredVerbatimWhateverTheyHold)
             EXPECT_EQ(Utf8(again), want);
             EXPECT_EQ(Column("hex(Name)", 1), Hex(want)) << "stored as UTF-8 on either connection";
         }
-        EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 5) << "the table is intact";
+        EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), count) << "the table is intact";
+        // Found again by a listing: record 1 carries the last name it was given.
+        std::vector<std::string> want = {"1:" + std::string(names[count - 1])};
+        for (long id = 2; id <= count; ++id)
+            want.push_back(std::to_string(id) + ":" + names[id - 1]);
+        EXPECT_EQ(List(4, kPrefCol_ID, kPrefOrder_Asc), want);
     }
 }
 
@@ -328,6 +369,47 @@ TEST_F(PrefStoreTest, ChangesOfMissingRecordsSucceedWithoutEffect)
     EXPECT_EQ(store->Delete(id), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 0);
     EXPECT_EQ(Add("again", 3), 1) << "an empty table starts at 1 again";
+}
+
+// An ID another writer took between the store's look at the largest one and its insert is
+// passed over: the record gets the next free ID, and the collision is no failure shown to
+// the user. An insert that fails otherwise is shown once and not tried again.
+TEST_F(PrefStoreTest, AnIdTakenMeanwhileIsPassedOver)
+{
+    auto* racing = new RacingSQLite(kZIMdb_UTF8 | kZIMdb_ErrorAlert);
+    db = racing;
+    CString profile(const_cast<char*>(
+        Profile({{"Login", "TCPIP", ColonPath(folder.Path()) + ":race.db"}, {"Login", "Port", "create"}}).c_str()));
+    ASSERT_EQ(db->doDBLogin(T(""), T(""), &profile), 0);
+    store = std::make_unique<CZIM_TolvPrefDB>();
+    ASSERT_EQ(store->Initialize(db), 0);
+
+    racing->races = 1;
+    EXPECT_EQ(Add("mine", 5, "abc"), 2);
+    EXPECT_EQ(racing->inserts, 2);
+    racing->races = 3;
+    EXPECT_EQ(Add("again", 5, "def"), 6);
+    EXPECT_EQ(racing->inserts, 2 + 4);
+    EXPECT_TRUE(user.script.messages.empty()) << "a collision passed over is no failure to show";
+    EXPECT_EQ(List(9, kPrefCol_ID, kPrefOrder_Asc), (std::vector<std::string>{"1:racer", "3:racer", "4:racer", "5:racer"}));
+    EXPECT_EQ(List(5, kPrefCol_ID, kPrefOrder_Asc), (std::vector<std::string>{"2:mine", "6:again"}));
+    EXPECT_EQ(Payload(2), "abc");
+    EXPECT_EQ(Payload(6), "def");
+    racing->races = 1;
+    EXPECT_EQ(store->Duplicate(2), 8) << "a copy too";
+    EXPECT_EQ(racing->inserts, 6 + 2);
+    EXPECT_EQ(Payload(8), "abc");
+    EXPECT_TRUE(user.script.messages.empty());
+
+    ASSERT_EQ(db->Execf(T("CREATE TRIGGER refuse BEFORE INSERT ON zim__tabPreference BEGIN "
+                          "SELECT RAISE(ABORT, 'no more records'); END")),
+              0);
+    EXPECT_EQ(Add("refused", 5, "ghi"), 0);
+    EXPECT_EQ(racing->inserts, 8 + 1) << "tried once";
+    ASSERT_EQ(user.script.messages.size(), 1u) << "shown once";
+    EXPECT_EQ(user.script.messages[0].second, "no more records");
+    EXPECT_STREQ(db->GetLastError().Get(), "no more records\r");
+    EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 8);
 }
 
 TEST_F(PrefStoreTest, TransactionsCommitOrRollBackTheirChanges)

@@ -109,6 +109,30 @@ protected:
 
 }  // namespace
 
+// A recording holds the commands as they ran: one that sets a password, or reads one, is
+// found again and answered.
+TEST_F(ReplayTest, CommandsWithPasswordsAreReplayedAsTheyRan)
+{
+    const char* const update = "UPDATE accounts SET\npass = 'x'\nWHERE id = 1";
+    const char* const select = "SELECT pass, 'DSN=q;PWD=' || pass FROM accounts WHERE id = 1";
+    {
+        auto db = std::make_unique<CZIMdb_SQLite3>(kZIMdb_UTF8);
+        CString profile(const_cast<char*>(Profile({{"Login", "TCPIP", Colon("live.db")},
+                                                   {"Login", "Port", "create"},
+                                                   {"ZIM-Setup", "DebugDataArrayFile", Colon("secret.rec")}})
+                                              .c_str()));
+        ASSERT_EQ(db->doDBLogin(T(""), T(""), &profile), 0);
+        ASSERT_EQ(db->Execf(T("CREATE TABLE accounts(id INT, pass TEXT)")), 0);
+        ASSERT_EQ(db->Execf(T("INSERT INTO accounts VALUES(1, 'old')")), 0);
+        ASSERT_EQ(db->Execf(T("%s"), update), 0);
+        ReadAll(db.get(), select);
+        db->doDBLogout(nullptr);
+    }
+    CZIMdb_DebugDataArrayFile* db = Login("secret.rec");
+    EXPECT_EQ(Answer(db, update), "<-108>");
+    EXPECT_EQ(Answer(db, select), "x,DSN=q;PWD=x<-108>");
+}
+
 TEST_F(ReplayTest, RepeatedCommandsAreAnsweredInRecordingOrderThenNoMore)
 {
     Record("run.rec");

@@ -193,6 +193,28 @@ TEST_F(RouterClientTest, ExecuteReadsTheResultSetRowByColumn)
     EXPECT_EQ(size, 255);
 }
 
+// The router's columns count from 1: without a row format the result is still every cell of
+// every row, the first column included.
+TEST_F(RouterClientTest, ResultWithoutRowFormatHoldsEveryCellOfEveryRow)
+{
+    TestRouterClient client(0);
+    LogIn(client);
+    auto reply = std::make_unique<CB_LLArray>();
+    CB_LLArray* set = reply->InsArray(kRouterItem_ResultSet, 0);
+    set->AddInt32(kRouterItem_RowCount, 2);
+    set->AddInt32(kRouterItem_ColumnCount, 3);
+    const char* const cells[2][3] = {{"a", "b", "c"}, {"d", "e", "f"}};
+    for (long r = 0; r < 2; ++r) {
+        CB_LLArray* row = set->InsArray(kRes_Rows_First_Data_Node + r, 0);
+        for (long c = 0; c < 3; ++c)
+            row->InsCString(c + 1, T(cells[r][c]));
+    }
+    mRouter.Reply(*reply);
+    CString all;
+    EXPECT_EQ(client.ExecAndRecieveArrayf(all, T(""), T("SELECT 'a','b','c' UNION ALL SELECT 'd','e','f'")), 0);
+    EXPECT_STREQ(all.Get(), "abcdef");
+}
+
 TEST_F(RouterClientTest, ExecuteRepliesWithoutRowsOrWithAnError)
 {
     TestRouterClient client(0);

@@ -174,7 +174,7 @@ TEST_F(RecorderTest, RecordingFileIsScrambledOwnerOnlyAndInTheContainerStreamFor
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     std::string raw = qm_test::ReadFileBytes(file);
     EXPECT_EQ(raw.find("SELECT"), std::string::npos) << "scrambled";
-    EXPECT_EQ(raw.find("hunter2"), std::string::npos);
+    EXPECT_EQ(raw.find("hunter2"), std::string::npos) << "scrambled";
 
     CB_LLArray read(T(Colon("rec.dat").c_str()));
     ASSERT_FALSE(read.IsConstructFailed());
@@ -182,13 +182,15 @@ TEST_F(RecorderTest, RecordingFileIsScrambledOwnerOnlyAndInTheContainerStreamFor
     read.SetupNextItem();
     while (CB_LLArray* entry = read.NextCB_LLArray(kRecCommand, nullptr))
         commands.push_back(entry->GetAsChar(kRecCommandText));
+    // The commands and values as they ran and were read, so that a replay finds and answers
+    // them: a password among them is no exception.
     EXPECT_EQ(commands, (std::vector<std::string>{"SELECT a FROM t WHERE n = 7", "SELECT n FROM t WHERE a = 'two'",
-                                                  "SELECT 'PWD=' || 'hunter2'", "SELECT 'DSN=x;UID=anna;PWD=********;'"}));
+                                                  "SELECT 'PWD=' || 'hunter2'", "SELECT 'DSN=x;UID=anna;PWD=secret;'"}));
     read.SetupNextItem();
     read.NextCB_LLArray(kRecCommand, nullptr);
     read.NextCB_LLArray(kRecCommand, nullptr);
     CB_LLArray* secret = read.NextCB_LLArray(kRecCommand, nullptr);
-    EXPECT_EQ(Texts(secret->GetAsArray(kRecRow)), std::vector<std::string>{"PWD=********"});
+    EXPECT_EQ(Texts(secret->GetAsArray(kRecRow)), std::vector<std::string>{"PWD=hunter2"});
 
     // The file is the container's scrambled stream form, byte for byte.
     ASSERT_EQ(read.WriteToFile(T(Colon("again.dat").c_str()), 1), 0);
@@ -248,13 +250,15 @@ TEST_F(RecorderTest, DatabaseRecordingFillsBothTablesWithQuotesKeptAndLengthsAft
     data->ExecAndRecievef(n, T("SELECT n FROM t WHERE n = %ld"), 8L);
     CTmpHandle bytes;
     data->ExecAndRecievef(bytes, T("SELECT 2, x'0a0b'"));
+    ReadAll(data, "SELECT 'PWD=' || 'hunter2'");
 
     EXPECT_EQ(Rows(recording, "SELECT ID, SqlCmd, Used, '', '', '' FROM __ZM__TestSqlCmd ORDER BY ID"),
               (std::vector<std::string>{"1|SELECT a FROM t WHERE a = 'it''s'|0|||", "2|SELECT n FROM t WHERE n = 8|0|||",
-                                        "3|SELECT 2, x'0a0b'|0|||"}));
+                                        "3|SELECT 2, x'0a0b'|0|||", "4|SELECT 'PWD=' || 'hunter2'|0|||"}));
     EXPECT_EQ(Rows(recording, "SELECT ID, Row, Col, quote(ColData), ColDataType, ColDataLen FROM __ZM__TestColData "
                               "ORDER BY ID, Col"),
-              (std::vector<std::string>{"1|1|1|'it''s'|1|5", "2|1|1|'8'|0|1", "3|1|1|'2'|0|1", "3|1|2|X'0A0B'|2|2"}));
+              (std::vector<std::string>{"1|1|1|'it''s'|1|5", "2|1|1|'8'|0|1", "3|1|1|'2'|0|1", "3|1|2|X'0A0B'|2|2",
+                                        "4|1|1|'PWD=hunter2'|1|11"}));
     EXPECT_EQ(recording->GetAutoCommit(), 1) << "every complete row is committed";
     auto* recorder = dynamic_cast<CZIM_SqlDebugLogDB*>(data->GetRecorder());
     ASSERT_NE(recorder, nullptr);

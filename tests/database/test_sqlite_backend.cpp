@@ -107,20 +107,46 @@ TEST_F(SQLiteTest, MissingFileAsksTheUserAndTakesTheChosenFile)
     EXPECT_EQ(Count("here"), 0);
 }
 
-TEST_F(SQLiteTest, CancelledOrEndlesslyMissingChoicesEndTheLogin)
+TEST_F(SQLiteTest, MissingFilesAreAskedForUntilOneIsChosenOrTheChooserIsCancelled)
 {
     db = new CZIMdb_SQLite3(0);
     CString profile(const_cast<char*>(Profile({{"Login", "TCPIP", ""}}).c_str()));
     EXPECT_EQ(db->doDBLogin(nullptr, nullptr, &profile), kZIMErr_Cancelled);
     EXPECT_EQ(user.script.choosersShown, 1);
+    EXPECT_TRUE(user.script.messages.empty());
 
-    // A chooser that keeps answering with files that are not there: the login gives up.
+    // Files that are not there, chosen one after the other: each is named in a message and
+    // asked for again, until the user cancels.
     for (int i = 0; i < 10; ++i)
         user.script.chooserAnswers.push_back(Colon("gone" + std::to_string(i) + ".db"));
     CString again(const_cast<char*>(Profile({{"Login", "TCPIP", Colon("gone.db")}}).c_str()));
-    EXPECT_EQ(db->doDBLogin(nullptr, nullptr, &again), kZIMErr_FileNotFound);
-    EXPECT_EQ(user.script.messages.size(), 3u);
-    EXPECT_EQ(user.script.choosersShown, 3);
+    EXPECT_EQ(db->doDBLogin(nullptr, nullptr, &again), kZIMErr_Cancelled);
+    EXPECT_EQ(user.script.choosersShown, 1 + 11);
+    ASSERT_EQ(user.script.messages.size(), 11u);
+    EXPECT_EQ(user.script.messages[0].second,
+              "Orlyn Database '" + Colon("gone.db") + "' does not exist. Please select a valid one.");
+    EXPECT_EQ(user.script.messages[10].second,
+              "Orlyn Database '" + Colon("gone9.db") + "' does not exist. Please select a valid one.");
+    EXPECT_EQ(db->GetCmdBuffer().Len(), 0);
+    long n = -1;
+    EXPECT_NE(db->ExecAndRecievef(n, T("SELECT 1")), 0) << "no database is open";
+
+    // The same, ending with a file that is there: the login takes it.
+    {
+        CZIMdb_SQLite3 maker(0);
+        CString p(const_cast<char*>(Profile({{"Login", "TCPIP", Colon("there.db")}, {"Login", "Port", "x"}}).c_str()));
+        ASSERT_EQ(maker.doDBLogin(nullptr, nullptr, &p), 0);
+        maker.doDBLogout(nullptr);
+    }
+    for (int i = 0; i < 5; ++i)
+        user.script.chooserAnswers.push_back(Colon("gone" + std::to_string(i) + ".db"));
+    user.script.chooserAnswers.push_back(Colon("there.db"));
+    CString third(const_cast<char*>(Profile({{"Login", "TCPIP", Colon("gone.db")}}).c_str()));
+    EXPECT_EQ(db->doDBLogin(nullptr, nullptr, &third), 0);
+    EXPECT_EQ(user.script.choosersShown, 12 + 6);
+    EXPECT_EQ(user.script.messages.size(), 11u + 6u);
+    EXPECT_EQ(db->ExecAndRecievef(n, T("SELECT 7")), 0);
+    EXPECT_EQ(n, 7);
 }
 
 TEST_F(SQLiteTest, RowsComeOneByOneAndEndWith101)
@@ -145,6 +171,15 @@ TEST_F(SQLiteTest, RowsComeOneByOneAndEndWith101)
     CString name;
     EXPECT_EQ(db->doDBGetColName(2, name), 0);
     EXPECT_STREQ(name.Get(), "n");
+}
+
+// Without a row format the result is every cell of every row, in order, with nothing between.
+TEST_F(SQLiteTest, ResultWithoutRowFormatHoldsEveryCellOfEveryRow)
+{
+    Open();
+    CString all;
+    EXPECT_EQ(db->ExecAndRecieveArrayf(all, T(""), T("SELECT 'a','b','c' UNION ALL SELECT 'd','e','f'")), 0);
+    EXPECT_STREQ(all.Get(), "abcdef");
 }
 
 TEST_F(SQLiteTest, NullReadsAsTextNullAndNumberZero)

@@ -4,9 +4,9 @@
 // library's. The stored result is built from the input the way the client library hands a
 // server's text rows over: each value terminated, NULL as no value, with its length. The
 // first byte chooses the order in which the columns are read (text, number, bounded text,
-// column name); the next whether the query fails; then the column count and the rows.
-// Oracle: nothing reads or writes out of bounds; a bounded text stays within its buffer; a
-// text holds no more bytes than its value.
+// column name, bytes after their length column); the next whether the query fails; then the
+// column count and the rows. Oracle: nothing reads or writes out of bounds; a bounded text
+// stays within its buffer; a text or a value's bytes hold no more bytes than the value.
 #include <mysql.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "database/UZIMdb_mySQL.h"
+#include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
 
 namespace {
@@ -39,6 +40,7 @@ const uint8_t* gAt = nullptr;
 const uint8_t* gEnd = nullptr;
 int gQueryCode = 0;
 std::vector<size_t> gLongest;   // per result being read: the longest value in bytes
+std::string gCharacterSet;      // the connection's, as last set
 
 uint8_t Byte()
 {
@@ -107,7 +109,12 @@ MYSQL* STDCALL mysql_real_connect(MYSQL* mysql, const char*, const char*, const 
 {
     return mysql;
 }
-int STDCALL mysql_set_character_set(MYSQL*, const char*) { return 0; }
+int STDCALL mysql_set_character_set(MYSQL*, const char* name)
+{
+    gCharacterSet = name != nullptr ? name : "";
+    return 0;
+}
+const char* STDCALL mysql_character_set_name(MYSQL*) { return gCharacterSet.c_str(); }
 const char* STDCALL mysql_error(MYSQL*) { return gQueryCode != 0 ? "refused" : ""; }
 unsigned int STDCALL mysql_errno(MYSQL*) { return static_cast<unsigned int>(gQueryCode); }
 void STDCALL mysql_close(MYSQL*) {}
@@ -155,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     if (size < 2 || size > 4096)
         return 0;
-    int order = data[0] % 4;
+    int order = data[0] % 5;
     gQueryCode = (data[1] & 7) == 7 ? 1064 : 0;
     gAt = data + 2;
     gEnd = data + size;
@@ -166,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             long columns = db->GetMaxColCount();
             // One read past the last column too: it is refused.
             for (long c = 0; c <= columns; ++c) {
-                switch ((c + order) % 4) {
+                switch ((c + order) % 5) {
                 case 0: {
                     CString text;
                     db->GetCurColAsString(text);
@@ -186,10 +193,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         abort();
                     break;
                 }
-                default: {
+                case 3: {
                     CString name;
                     db->doDBGetColName(static_cast<short>(c), name);
                     db->doDBGetColName(static_cast<short>(c + 1), name);
+                    break;
+                }
+                default: {
+                    CTmpHandle bytes;
+                    if (db->GetCurColAsBinary(bytes) == 0 && bytes.Get_OS_Handle() != nullptr &&
+                        bytes.GetSize() > static_cast<long>(longest))
+                        abort();
                     break;
                 }
                 }

@@ -171,6 +171,14 @@ TEST_F(MySQLTest, RowsColumnsNamesNullsAndStatementsWithoutRows)
     EXPECT_EQ(size, 255);
 }
 
+TEST_F(MySQLTest, ResultWithoutRowFormatHoldsEveryCellOfEveryRow)
+{
+    CZIMdb_mySQL& db = Open();
+    CString all;
+    EXPECT_EQ(db.ExecAndRecieveArrayf(all, T(""), T("SELECT 'a','b','c' UNION ALL SELECT 'd','e','f'")), 0);
+    EXPECT_STREQ(all.Get(), "abcdef");
+}
+
 TEST_F(MySQLTest, QuotedValuesStayValuesUnderBackslashEscapes)
 {
     CZIMdb_mySQL& db = Open();
@@ -238,7 +246,7 @@ TEST_F(MySQLTest, RollbackDiscardsAndCommitKeepsForOtherConnections)
     EXPECT_EQ(Value(other, "SELECT COUNT(*) FROM t_tx"), "1");
 }
 
-TEST_F(MySQLTest, BlobsAreSentBoundAndBinaryReadsAreNotOffered)
+TEST_F(MySQLTest, BlobsAreSentBoundAndReadBackThroughTheLengthColumn)
 {
     CZIMdb_mySQL& db = Open();
     Table(db, "t_blob", "id INT, b LONGBLOB");
@@ -266,10 +274,21 @@ TEST_F(MySQLTest, BlobsAreSentBoundAndBinaryReadsAreNotOffered)
     // A statement without its one parameter is refused rather than run without the bytes.
     EXPECT_EQ(db.ExecWithBlobf(bytes.data(), 4, const_cast<char*>("INSERT INTO t_blob VALUES (3, NULL)")),
               kZIMErr_ParamErr);
-    ASSERT_EQ(db.Execf(const_cast<char*>("SELECT LENGTH(b), b FROM t_blob WHERE id = 2")), 0);
+    // Read back as the bytes they are, the column before them holding their length; a length
+    // column that says otherwise never makes the read go beyond the value.
+    ASSERT_EQ(db.Execf(const_cast<char*>("SELECT LENGTH(b), b, 99, b, 0, NULL FROM t_blob ORDER BY id")), 0);
     ASSERT_EQ(db.NextRow(), 0);
     CTmpHandle read;
-    EXPECT_EQ(db.doDBGetColAsBinary(read), kZIMErr_NotImplemented);
+    EXPECT_EQ(db.GetCurColAsBinary(read), 0);
+    EXPECT_EQ(Bytes(read), bytes);
+    ASSERT_EQ(db.NextRow(), 0);
+    EXPECT_EQ(db.GetCurColAsBinary(read), 0);
+    EXPECT_EQ(Bytes(read), std::string("a'\0", 3));
+    EXPECT_EQ(db.GetCurColAsBinary(read), 0);
+    EXPECT_EQ(Bytes(read), std::string("a'\0", 3));
+    EXPECT_EQ(db.GetCurColAsBinary(read), 0);
+    EXPECT_EQ(Bytes(read), "") << "SQL NULL: no bytes";
+    EXPECT_NE(db.GetCurColAsBinary(read), 0) << "no columns left";
 }
 
 TEST_F(MySQLTest, CursorsShareTheConnectionAndTheLibraryOutlivesOneConnection)

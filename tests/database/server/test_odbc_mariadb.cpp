@@ -104,6 +104,16 @@ TEST_F(MariaDbODBCTest, BoundValuesLongTextsAndBlobs)
     read.Unlock();
 }
 
+// The driver's columns count from 1: without a row format the result is still every cell of
+// every row, the first column included.
+TEST_F(MariaDbODBCTest, ResultWithoutRowFormatHoldsEveryCellOfEveryRow)
+{
+    CString all;
+    EXPECT_EQ(db->ExecAndRecieveArrayf(all, T(""), T("SELECT 'a','b','c' UNION ALL SELECT 'd','e','f'")), 0)
+        << db->GetLastError().Get();
+    EXPECT_STREQ(all.Get(), "abcdef");
+}
+
 TEST_F(MariaDbODBCTest, WideConnectionsBindTheirValuesToo)
 {
     // The server reads a backslash as an escape: a value with doubled quotes but a backslash

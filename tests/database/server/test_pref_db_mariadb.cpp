@@ -1,6 +1,13 @@
 // The preference store on the run's MariaDB server, through the MySQL back end and through the
 // MariaDB ODBC driver: the table is made with its stored column names (two of which are words
-// of the server's SQL), records are added, renamed, duplicated, touched, renumbered and listed.
+// of the server's SQL), records are added, renamed, duplicated, touched, renumbered and listed;
+// payloads come back as their bytes and names outside Latin-1 as they were given, tables of
+// the earlier definition are still read, an oversized payload is refused, and two
+// connections adding at once lose nothing.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -24,8 +31,24 @@ protected:
     {
         QM_REQUIRE_MARIADB();
         ASSERT_TRUE(folder.Make("db-prefmaria-", qm_test::TestTempBase()));
+        // The store's table has one name in the run's one database: the tests that use it
+        // take turns (ctest runs tests side by side), through a lock the server holds for
+        // as long as this connection lives.
+        const MariaDbServer& s = MariaDbServer::Get();
+        turn = std::make_unique<CZIMdb_mySQL>(0);
+        CString profile(const_cast<char*>(
+            Profile({{"Login", "TCPIP", "localhost"}, {"ODBC-Setup", "SystemDSN", s.database}}).c_str()));
+        ASSERT_EQ(turn->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile), 0);
+        long taken = 0;
+        ASSERT_EQ(turn->ExecAndRecievef(taken, T("SELECT GET_LOCK('quillmoor_preference_table', 120)")), 0);
+        ASSERT_EQ(taken, 1);
     }
-    void TearDown() override { Close(); }
+    void TearDown() override
+    {
+        Close();
+        if (turn != nullptr)
+            turn->doDBLogout(nullptr);
+    }
 
     void Close()
     {
@@ -35,31 +58,82 @@ protected:
         delete db;
         db = nullptr;
     }
-    // A connection through the server's client library.
-    void OpenClientLibrary()
+public:
+    // A new connection, logged in (or null): through the server's client library, with
+    // UTF-8 texts unless macRoman, or through the MariaDB ODBC driver.
+    static CZIMdb* Connect(bool odbc, bool macRoman = false)
+    {
+        const MariaDbServer& s = MariaDbServer::Get();
+        CZIMdb* made = nullptr;
+        std::string profileText;
+        if (odbc) {
+            made = new CZIMdb_ODBC(kZIMdb_AutoCommit);
+            profileText = Profile({{"ODBC-Setup", "SystemDSN", "qmmaria"}, {"ODBC-Setup", "Prompt", "NoPrompt"}});
+        } else {
+            made = new CZIMdb_mySQL(macRoman ? 0L : static_cast<long>(kZIMdb_UTF8));
+            profileText = Profile({{"Login", "TCPIP", "localhost"}, {"ODBC-Setup", "SystemDSN", s.database}});
+        }
+        CString profile(const_cast<char*>(profileText.c_str()));
+        if (made->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile) != 0) {
+            ADD_FAILURE() << made->GetLastError().Get();
+            made->doDBLogout(nullptr);
+            delete made;
+            return nullptr;
+        }
+        return made;
+    }
+
+protected:
+    void OpenClientLibrary(bool macRoman = false)
     {
         Close();
-        const MariaDbServer& s = MariaDbServer::Get();
-        db = new CZIMdb_mySQL(kZIMdb_UTF8);
-        CString profile(const_cast<char*>(
-            Profile({{"Login", "TCPIP", "localhost"}, {"ODBC-Setup", "SystemDSN", s.database}}).c_str()));
-        ASSERT_EQ(db->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile), 0)
-            << db->GetLastError().Get();
+        db = Connect(false, macRoman);
+        ASSERT_NE(db, nullptr);
     }
-    // A connection through the MariaDB ODBC driver; false when the driver is not installed.
+    // False when the MariaDB ODBC driver is not installed.
     bool OpenODBC()
     {
         Close();
         if (!UseMariaDbODBCSource(folder.Path()))
             return false;
         ZIMdb_SetODBCLibraries("libodbc.so.2", 2, "");
-        const MariaDbServer& s = MariaDbServer::Get();
-        db = new CZIMdb_ODBC(kZIMdb_AutoCommit);
-        CString profile(const_cast<char*>(
-            Profile({{"ODBC-Setup", "SystemDSN", "qmmaria"}, {"ODBC-Setup", "Prompt", "NoPrompt"}}).c_str()));
-        EXPECT_EQ(db->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile), 0)
-            << db->GetLastError().Get();
-        return true;
+        db = Connect(true);
+        EXPECT_NE(db, nullptr);
+        return db != nullptr;
+    }
+
+    // Each connection the store works on, by the label of its kind.
+    template <class Check>
+    void OnEveryConnection(Check check)
+    {
+        {
+            SCOPED_TRACE("client library, UTF-8 texts");
+            OpenClientLibrary();
+            check();
+        }
+        {
+            SCOPED_TRACE("client library, Mac Roman texts");
+            OpenClientLibrary(true);
+            check();
+        }
+        SCOPED_TRACE("ODBC");
+        if (!UseMariaDbODBCSource(folder.Path()))
+            GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+        ASSERT_TRUE(OpenODBC());
+        check();
+    }
+    // A new, empty store on the connection just opened.
+    void FreshStore()
+    {
+        ASSERT_EQ(db->Execf(const_cast<char*>("DROP TABLE IF EXISTS zim__tabPreference")), 0) << db->GetLastError().Get();
+        store = std::make_unique<CZIM_TolvPrefDB>();
+        ASSERT_EQ(store->Initialize(db), 0) << db->GetLastError().Get();
+    }
+    std::string Payload(long id)
+    {
+        CTmpHandle data;
+        short code = store->GetAsBinary(id, data);
+        return code == 0 ? Bytes(data) : "<" + std::to_string(code) + ">";
     }
 
     std::string Value(const char* fmt, long id = 0)
@@ -140,6 +214,7 @@ protected:
     }
 
     qm_test::TempFolder folder;
+    std::unique_ptr<CZIMdb_mySQL> turn;
     CZIMdb* db = nullptr;
     std::unique_ptr<CZIM_TolvPrefDB> store;
 };
@@ -152,9 +227,194 @@ TEST_F(PrefStoreOnMariaDb, TheTableIsMadeAndKeepsRecordsThroughEitherBackEnd)
         StoreKeepsRecords();
     }
     SCOPED_TRACE("ODBC");
-    if (!OpenODBC())
+    if (!UseMariaDbODBCSource(folder.Path()))
         GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+    ASSERT_TRUE(OpenODBC());
     StoreKeepsRecords();
+}
+
+// Every payload comes back as the bytes it was stored as, through either back end, and so
+// does a stored settings container.
+TEST_F(PrefStoreOnMariaDb, EveryPayloadComesBackByteForByte)
+{
+    OnEveryConnection([&] {
+        FreshStore();
+        for (const auto& [label, bytes] : PreferencePayloads()) {
+            SCOPED_TRACE(label);
+            long id = Add(label.c_str(), 3, bytes);
+            ASSERT_NE(id, 0) << db->GetLastError().Get();
+            EXPECT_EQ(Hex(Payload(id)), Hex(bytes));
+            EXPECT_EQ(Value("SELECT HEX(`Blob`) FROM zim__tabPreference WHERE `ID` = %ld", id), Hex(bytes));
+            EXPECT_EQ(Value("SELECT `BlobLen` FROM zim__tabPreference WHERE `ID` = %ld", id),
+                      std::to_string(bytes.size()));
+            long copy = store->Duplicate(id);
+            ASSERT_NE(copy, 0) << db->GetLastError().Get();
+            EXPECT_EQ(Hex(Payload(copy)), Hex(bytes));
+        }
+        CB_LLArray settings;
+        settings.AddInt32(4, 99);
+        settings.InsCString(5, const_cast<char*>("\xc3\xa4 \xf0\x9f\x93\xb7"));
+        EXPECT_EQ(store->SetWithCB_LLArray(1, &settings), 0) << db->GetLastError().Get();
+        std::unique_ptr<CB_LLArray> read(store->GetAsCB_LLArray(1));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Compare(&settings), 0);
+        CWString text = Wide("\xc3\xa4 \xf0\x9f\x93\xb7"), back;
+        EXPECT_EQ(store->SetWithWString(2, text), 0);
+        EXPECT_EQ(store->GetAsWString(2, back), 0) << db->GetLastError().Get();
+        EXPECT_EQ(std::string(back.GetUTF8()), "\xc3\xa4 \xf0\x9f\x93\xb7");
+    });
+}
+
+// Names are UTF-8 in the table and found again, letters outside Latin-1 too.
+TEST_F(PrefStoreOnMariaDb, NamesOutsideLatin1AreStoredAndFound)
+{
+    const char* const names[] = {"\xc3\xa4", "\xf0\x9f\x93\xb7", "\xc5\x81\xc3\xb3" "d\xc5\xba", "plain"};
+    OnEveryConnection([&] {
+        FreshStore();
+        std::vector<std::string> want;
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            long id = Add(name, 6);
+            ASSERT_NE(id, 0) << db->GetLastError().Get();
+            EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", id), Hex(name));
+            long type = 0;
+            CWString read;
+            EXPECT_EQ(store->GetInfo(id, type, read), 0);
+            EXPECT_EQ(std::string(read.GetUTF8()), name);
+            want.push_back(std::to_string(id) + ":" + name);
+        }
+        EXPECT_EQ(List(6, kPrefCol_ID, kPrefOrder_Asc), want);
+        CWString renamed = Wide("\xf0\x9f\x93\xb7 \xc3\xa4");
+        EXPECT_EQ(store->Rename(4, renamed), 0);
+        EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", 4), Hex("\xf0\x9f\x93\xb7 \xc3\xa4"));
+    });
+}
+
+// A table made by the earlier definition (its payload a text column, in Latin-1 as a server
+// of that default made it, or in UTF-8) is read and written on as before; its payloads come
+// back as the bytes they were stored as.
+TEST_F(PrefStoreOnMariaDb, TablesOfTheEarlierDefinitionAreStillRead)
+{
+    const struct {
+        const char* charset;
+        const char* storedHex;   // a payload an earlier version stored
+    } tables[] = {{"latin1", "C3A480FF00"}, {"utf8mb4", "C3A4E282AC"}};
+    OnEveryConnection([&] {
+        for (const auto& t : tables) {
+            SCOPED_TRACE(t.charset);
+            ASSERT_EQ(db->Execf(const_cast<char*>("DROP TABLE IF EXISTS zim__tabPreference")), 0);
+            std::string create = std::string("CREATE TABLE zim__tabPreference (`ParentID` INT, `ID` INT PRIMARY KEY, "
+                                             "`Name` VARCHAR (256), `Sort` INT, `Type` INT, `BlobLen` INT, `Blob` TEXT, "
+                                             "`Modify` TEXT) CHARACTER SET ") + t.charset;
+            ASSERT_EQ(db->Execf(const_cast<char*>("%s"), create.c_str()), 0) << db->GetLastError().Get();
+            std::string insert = std::string("INSERT INTO zim__tabPreference VALUES (0, 1, 'old', 1, 2, ") +
+                                 std::to_string(strlen(t.storedHex) / 2) + ", X'" + t.storedHex + "', '2009-01-02 03:04:05')";
+            ASSERT_EQ(db->Execf(const_cast<char*>("%s"), insert.c_str()), 0) << db->GetLastError().Get();
+
+            store = std::make_unique<CZIM_TolvPrefDB>();
+            ASSERT_EQ(store->Initialize(db), 0) << db->GetLastError().Get();
+            EXPECT_EQ(Hex(Payload(1)), t.storedHex);
+            long type = 0;
+            CWString name;
+            EXPECT_EQ(store->GetInfo(1, type, name), 0);
+            EXPECT_EQ(std::string(name.GetUTF8()), "old");
+            EXPECT_EQ(type, 2);
+            std::string bytes("\xff\xfe\x00\x01", 4);
+            long id = Add("new", 2, bytes);
+            EXPECT_EQ(id, 2) << db->GetLastError().Get();
+            EXPECT_EQ(Hex(Payload(id)), "FFFE0001");
+            EXPECT_EQ(Hex(Payload(1)), t.storedHex);
+        }
+    });
+}
+
+// A payload larger than the server takes in one packet is refused with the server's reason;
+// the connection goes on working.
+TEST_F(PrefStoreOnMariaDb, APayloadOverThePacketLimitIsRefusedAndTheConnectionStays)
+{
+    OnEveryConnection([&] {
+        FreshStore();
+        long limit = std::stol(Value("SELECT @@max_allowed_packet"));
+        std::string big(static_cast<size_t>(limit) + 1, 'x');
+        long id = Add("small", 1, "abc");
+        ASSERT_EQ(id, 1);
+        EXPECT_NE(store->Set(id, big.data(), static_cast<long>(big.size())), 0);
+        EXPECT_NE(std::string(db->GetLastError().Get() != nullptr ? db->GetLastError().Get() : "").find("max_allowed_packet"),
+                  std::string::npos)
+            << db->GetLastError().Get();
+        EXPECT_EQ(Add("too big", 1, big), 0);
+        EXPECT_EQ(Payload(id), "abc") << "the record keeps its payload";
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM zim__tabPreference"), "1");
+        EXPECT_EQ(Add("after", 1, "def"), 2) << db->GetLastError().Get();
+        EXPECT_EQ(Payload(2), "def");
+    });
+}
+
+// Adds of its own on a connection of its own, each record named and filled "<who> <n>":
+// the number that failed (at most 255, an exit status).
+int AddMany(bool odbc, const std::string& who, long count)
+{
+    CZIMdb* db = PrefStoreOnMariaDb::Connect(odbc);
+    if (db == nullptr)
+        return 255;
+    int failed = 0;
+    {
+        CZIM_TolvPrefDB store;
+        if (store.Initialize(db) != 0)
+            failed = 255;
+        for (long n = 1; n <= count && failed < 255; ++n) {
+            std::string name = who + " " + std::to_string(n);
+            CWString wide = Wide(name.c_str());
+            if (store.AddWithBinary(wide, 8, name.data(), static_cast<long>(name.size())) == 0)
+                ++failed;
+        }
+    }
+    db->doDBLogout(nullptr);
+    delete db;
+    return failed;
+}
+
+// Two connections adding at once, each in a process of its own: every add succeeds, and
+// the records have the IDs 1 to 400 between them, each with its own payload.
+TEST_F(PrefStoreOnMariaDb, TwoConnectionsAddingAtOnceLoseNothing)
+{
+    constexpr long kEach = 200;
+    for (bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "ODBC" : "client library");
+        if (odbc && !UseMariaDbODBCSource(folder.Path()))
+            GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+        if (odbc)
+            ASSERT_TRUE(OpenODBC());
+        else
+            OpenClientLibrary();
+        FreshStore();
+        Close();   // the processes share no connection
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0)
+            _exit(AddMany(odbc, "child", kEach));   // no destructors: the parent's connections stay its own
+        int failedHere = AddMany(odbc, "parent", kEach);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "adds that failed in the child";
+        EXPECT_EQ(failedHere, 0) << "adds that failed in the parent";
+
+        if (odbc)
+            ASSERT_TRUE(OpenODBC());
+        else
+            OpenClientLibrary();
+        EXPECT_EQ(Value("SELECT CONCAT(COUNT(*), ' ', COUNT(DISTINCT `ID`), ' ', MIN(`ID`), ' ', MAX(`ID`)) "
+                        "FROM zim__tabPreference"),
+                  "400 400 1 400");
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM zim__tabPreference WHERE `Blob` = `Name` AND `BlobLen` = LENGTH(`Name`)"),
+                  "400");
+        for (const char* who : {"parent", "child"})
+            EXPECT_EQ(Value((std::string("SELECT COUNT(DISTINCT `Name`) FROM zim__tabPreference WHERE `Name` LIKE '") +
+                             who + " %%'")
+                                .c_str()),
+                      "200");
+    }
 }
 
 }  // namespace
