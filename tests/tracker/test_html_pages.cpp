@@ -385,13 +385,27 @@ const CfgCase kCfgCases[] = {
          s.mDPICompareOperatorRowData = 3;
      },
      {"S11", "S19: S28", "S34"}},
-    {"by model, each choice has its text",
+    {"by model gray",
      [](CPrefSettings& s) {
          s.mShowPictureInformation = 1;
          s.mAutoAssign = 1;
          s.mModelRowData = 2;
      },
      {"S11", "S18: S22", "S34"}},
+    {"by the picture's own model: no model text",
+     [](CPrefSettings& s) {
+         s.mShowPictureInformation = 1;
+         s.mAutoAssign = 1;
+         s.mModelRowData = 3;
+     },
+     {"S11", "S18: ", "S34"}},
+    {"by model other",
+     [](CPrefSettings& s) {
+         s.mShowPictureInformation = 1;
+         s.mAutoAssign = 1;
+         s.mModelRowData = 4;
+     },
+     {"S11", "S18: S24", "S34"}},
     {"automatic search hides the question",
      [](CPrefSettings& s) {
          s.mShowPictureInformation = 1;
