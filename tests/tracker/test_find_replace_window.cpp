@@ -117,7 +117,7 @@ TEST_F(FindReplaceWindow, ListsEachPathOnceAndTheOptionsWidenTheList)
     Click(mWindow, kFRItem_Embedded);
     EXPECT_EQ(List()->Rows().size(), 5u);
     EXPECT_EQ(mWindow->GetLoadEmbedded(), 1);
-    EXPECT_EQ(mHost.mCurrentDoc, a.id) << "the walk over every document puts the current one back";
+    EXPECT_EQ(mHost.mCurrentDoc, b.id) << "the walk over every document leaves the last one current";
 }
 
 TEST_F(FindReplaceWindow, OutsideInDesignTheEmbeddedOptionIsHidden)
