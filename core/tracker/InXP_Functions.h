@@ -23,10 +23,9 @@ long InXP_IsPictureEmbedded(long box);
 long InXP_GetPicturePath(long box, CString& path);
 long InXP_GetPicturePathW(long box, CWString& path);
 // Places the file into the box: 0, or the host's failure (-1). kZIMErr_NotFound when no
-// file is at the path, the box then unchanged: the 8-bit form looks before and does not ask
-// the host; the wide forms ask the host, which refuses such a file without a change, and
-// look only after a failure. The flags: 1 when the box's picture is embedded now (so the new
-// one is embedded too), plus 16 when mode is 1 (the box lies on a master page).
+// file is at the path (nothing, or a folder): that is looked at first, and the host is then
+// not asked anything, the box unchanged. The flags: 1 when the box's picture is embedded now
+// (so the new one is embedded too), plus 16 when mode is 1 (the box lies on a master page).
 long InXP_LoadPicture(long box, char* path, short mode);
 long InXP_LoadPictureW(long box, unsigned short* path, short mode);
 // As InXP_LoadPictureW with flag 1 taken from embed instead of the box's state.

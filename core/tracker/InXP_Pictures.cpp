@@ -31,21 +31,24 @@ public:
     }
 };
 
-// The wide loads, which the relink runs for every box. A path where no file is (nothing, or
-// a folder) answers kZIMErr_NotFound and leaves the box as it was. The host's load looks at the file once, and
-// refuses one that is not there without changing anything, so the core asks whether the file
-// is there only when the load has failed: a status call of its own before every load would
-// be a second look at each file the relink places.
+// A wide path names a file to load only when something is there and it is not a folder.
+bool FileThereW(CWString& path)
+{
+    return IMAC_KindOfPath(path.GetIOS_WString()) == kIMAC_PathFile;
+}
+
+// The wide loads. The path is looked at before anything else: where no file is (nothing, or
+// a folder) the answer is kZIMErr_NotFound and the host is not asked for the box, its state
+// or a load.
 long LoadWide(long box, CWString& path, short mode, short embedFlag, bool fromState)
 {
+    if (!FileThereW(path))
+        return kZIMErr_NotFound;
     BoundPictureBox picture(box);
     if (picture.Missing())
         return kZIMErr_NotFound;
     bool embed = fromState ? picture->GetPictureState() == kPictureStateEmbedded : embedFlag == 1;
-    short result = picture->LoadPictureW(path.GetIOS_WString(), LoadFlags(embed, mode));
-    if (result != 0 && IMAC_KindOfPath(path.GetIOS_WString()) != kIMAC_PathFile)
-        return kZIMErr_NotFound;  // no file there: a folder, or nothing
-    return result;
+    return picture->LoadPictureW(path.GetIOS_WString(), LoadFlags(embed, mode));
 }
 
 long LoadWide(long box, unsigned short* path, short mode, short embedFlag, bool fromState)

@@ -191,8 +191,8 @@ void CFindReplaceListWap::InitWapList()
 
 short CFindReplaceListWap::TreeListSortItem(long item, PLItem* row1, PLItem* row2, long column)
 {
-    if (item != kFRItem_List || (column != 0 && column != 1))
-        return 0;
+    if (item != kFRItem_List || (column != 0 && column != 1) || row1 == nullptr || row2 == nullptr)
+        return 1;
     return QM_TreeRowTextAfter(mList, column, row1, row2);
 }
 

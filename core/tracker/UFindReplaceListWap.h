@@ -73,8 +73,9 @@ public:
     // data points to (32 bits) is 0. Other events of the list answer 0, any other list 1.
     long WAPTreeListEventOW(long event, COS_DlogItem_Uni_TreeList* source, COS_DlogItem_Uni_TreeList* target,
                             PLItem* row, PLItem* other, CString* text, long* value, void* data) override;
-    // The sort order of the list: 1 when row1 sorts after row2 by the column's text (columns
-    // 0 and 1 of the list), else 0. Equal rows answer 0 both ways, so the order is strict.
+    // The sort order of the list: for columns 0 and 1 of the list and both rows given, 1 when
+    // row1 sorts after row2 by the column's text, else 0 (equal rows answer 0 both ways, so
+    // the order is strict); 1 for another item, another column or a missing row.
     short TreeListSortItem(long item, PLItem* row1, PLItem* row2, long column) override;
 
     // --- Own operations.

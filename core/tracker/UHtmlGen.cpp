@@ -55,7 +55,7 @@ enum : long {
     kCfgEmbedChoice = 14,    // 15-17 the choices
     kCfgByModel = 18,
     kCfgByResolution = 19,
-    kCfgModelFirst = 20,     // 20-24 by the model choice
+    kCfgModelFirst = 20,     // 20, 21, 22 and 24 by the model choice
     kCfgDPIFirst = 25,       // 25-27 by the comparison, 28 the picture's own resolution
     kCfgDPIOwn = 28,
     kCfgFirstDot = 29,
@@ -496,10 +496,11 @@ void CHtmlGen::CfgAutoAssignRow()
     if (s.mAutoAssignRowData == 0) {
         text.GetEngine().SetResTxt(kHtmlSettingsList, kCfgByModel);
         text.Add(const_cast<char*>(": "));
-        // 3 is the popup's "the box picture's own model"; it has a text of its own, like the
-        // other choices.
-        if (s.mModelRowData >= 0 && s.mModelRowData <= 4)
-            text.GetEngine().AddResTxt(kHtmlSettingsList, kCfgModelFirst + s.mModelRowData);
+        // RGB, CMYK, Gray and Other have a text; the popup's 3, the box picture's own model,
+        // and any other value leave the row at its title.
+        long model = s.mModelRowData;
+        if ((model >= 0 && model <= 2) || model == 4)
+            text.GetEngine().AddResTxt(kHtmlSettingsList, kCfgModelFirst + model);
     } else if (s.mAutoAssignRowData == 1) {
         text.GetEngine().SetResTxt(kHtmlSettingsList, kCfgByResolution);
         text.Add(const_cast<char*>(": "));

@@ -29,12 +29,10 @@ void CInXPBoxScanner::SetupNextBox(short allDocs, short masterPages, long boxKin
     mMasterFlag = 0;
     mEnded = false;
     mReplaying = false;
-    mDocBeforeWalk = kNoDocument;
     mCurrentDoc = kNoDocument;
     if (!HasHostObjects())
         return;
     if (mAllDocs != 0) {
-        mDocBeforeWalk = mDocuments->GetCurrentDoc();
         mDocuments->SetupNextDoc();
         mCurrentDoc = mDocuments->NextDoc();
         if (mCurrentDoc != kNoDocument)
@@ -80,16 +78,13 @@ void CInXPBoxScanner::StartPageIterator()
                             CInXPSpecial(1, mPageCount, 0, mBoxKinds | kSpecialFilterNormalPages));
 }
 
+// The host's current document stays the one the walk reached: after a walk over every
+// document, the last one.
 void CInXPBoxScanner::EndWalk()
 {
     mCurrentBox = 0;
     mCurrentLayer.SetNil();
     mEnded = true;
-    if (mAllDocs != 0 && mDocBeforeWalk != kNoDocument && mDocuments != nullptr) {
-        mDocuments->SetCurrentDoc(mDocBeforeWalk);
-        mCurrentDoc = mDocBeforeWalk;
-        mDocBeforeWalk = kNoDocument;
-    }
 }
 
 short CInXPBoxScanner::NextBox()

@@ -2,7 +2,7 @@
 // open document, normal pages first and then, when asked, the master pages, and drops boxes
 // on hidden or locked layers as asked. It keeps its host objects between calls, so a walk
 // can be spread over many timer ticks. A walk over every document makes each one current in
-// turn and makes the document that was current before current again when it ends.
+// turn and leaves the last one current when it ends.
 #pragma once
 #include <memory>
 
@@ -63,7 +63,6 @@ private:
     long mFirstPage = 1;
     short mVisibleOnly = 0;
     short mLockedAllowed = 0;
-    long mDocBeforeWalk = kNoDocument;
-    bool mEnded = false;  // the walk is over until the next SetupNextBox  // made current again when a walk over every document ends
+    bool mEnded = false;  // the walk is over until the next SetupNextBox
     bool mReplaying = false;  // StandAt places the current box, the iterators are not used
 };

@@ -429,7 +429,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         *record = nullptr;
     CPictureArray* next = NextPictureArray();
     if (next == nullptr) {
-        // The pass made other documents current: the user's document comes back.
+        // The pass made other documents current: the one current at its start comes back.
         if (documents != nullptr && mLastDocument != -1 && mDocBeforePass != kNoDocument &&
             mLastDocument != mDocBeforePass)
             documents->SetCurrentDoc(mDocBeforePass);

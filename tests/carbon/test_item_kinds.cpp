@@ -107,15 +107,17 @@ TEST_F(ItemKindTest, TextsProgressAndValuesAnswerThroughTheirKinds)
     ASSERT_NE(bar, nullptr);
     ControlRef control = bar->GetControl();
     struct Case {
-        long max, value, controlMax, controlValue;
+        long max, value, keptValue, controlMax, controlValue;
     };
-    // The kind fits large ranges into 16 bits; the control shows what the kind kept.
-    for (const Case& c : {Case{400, 250, 400, 250}, Case{100000, 50000, 32767, 16383}, Case{-5, 3, 0, 0}}) {
+    // The kind fits large ranges into 16 bits; the control shows what the kind kept, a
+    // negative value pinned to its minimum.
+    for (const Case& c : {Case{400, 250, 250, 400, 250}, Case{100000, 50000, 16383, 32767, 16383},
+                          Case{-5, 3, -19660, 32767, 0}}) {
         EXPECT_EQ(bar->SetUpProgress(c.max, c.value), 0) << c.max;
         EXPECT_EQ(GetControl32BitMaximum(control), c.controlMax) << c.max;
         EXPECT_EQ(GetControl32BitValue(control), c.controlValue) << c.max;
         EXPECT_EQ(bar->GetMax(), c.controlMax) << c.max;
-        EXPECT_EQ(bar->GetValue(), c.controlValue) << c.max;
+        EXPECT_EQ(bar->GetValue(), c.keptValue) << c.max;
     }
     bar->SetUpProgress(100, 0);
     EXPECT_EQ(bar->SetCurValueOW(42), 0);

@@ -293,7 +293,9 @@ TEST_F(ItemTest, ProgressRangeFitsSixteenBits)
     struct Case {
         long max, value, passedMax, passedValue;
     } cases[] = {{100, 50, 100, 50},     {65534, 32767, 32767, 16383}, {32767, 32767, 32767, 32767},
-                 {0, 0, 0, 0},           {1000000, 500000, 32767, 16383}, {-10, 5, 0, 0}};
+                 {0, 0, 0, 0},           {1000000, 500000, 32767, 16383},
+                 // A negative maximum scales as a large one does: 32767 / max is below 1.
+                 {-10, 5, 32767, -16383}, {-32767, -4, 32767, 4}, {-1, 0, 32767, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(bar->SetUpProgress(c.max, c.value), 0);
         EXPECT_EQ(bar->mPassed, std::make_pair(c.passedMax, c.passedValue)) << c.max << "/" << c.value;

@@ -87,28 +87,33 @@ protected:
 
 TEST_F(BoxIteration, WalkOrderAndLayerFiltersFollowTheSettings)
 {
+    // The user works in the second document of three. A walk over every document makes each
+    // one current in turn and leaves the last one current; a walk of the current document
+    // leaves it current; a single page is of the first document when every document is asked.
     struct Case {
         const char* name;
         short allDocs, masterPages;
         long page;
         short visibleOnly, lockedAllowed;
         std::vector<Seen> expected;
+        long currentAfter;
     };
     const std::vector<Case> cases = {
-        {"current document only", 0, 0, -1, 0, 1, {{201, 2, 0}, {203, 2, 0}}},
-        {"current document with master pages", 0, 1, -1, 0, 1, {{201, 2, 0}, {203, 2, 0}, {202, 2, 1}}},
+        {"current document only", 0, 0, -1, 0, 1, {{201, 2, 0}, {203, 2, 0}}, 2},
+        {"current document with master pages", 0, 1, -1, 0, 1, {{201, 2, 0}, {203, 2, 0}, {202, 2, 1}}, 2},
         {"all documents in host order", 1, 0, -1, 0, 1,
-         {{101, 1, 0}, {102, 1, 0}, {103, 1, 0}, {201, 2, 0}, {203, 2, 0}, {301, 3, 0}}},
+         {{101, 1, 0}, {102, 1, 0}, {103, 1, 0}, {201, 2, 0}, {203, 2, 0}, {301, 3, 0}}, 3},
         {"master pages after each document's pages", 1, 1, -1, 0, 1,
          {{101, 1, 0}, {102, 1, 0}, {103, 1, 0}, {104, 1, 1}, {107, 1, 1}, {201, 2, 0}, {203, 2, 0}, {202, 2, 1},
-          {301, 3, 0}}},
+          {301, 3, 0}},
+         3},
         {"visible only keeps locked layers when allowed", 1, 0, -1, 1, 1,
-         {{101, 1, 0}, {103, 1, 0}, {201, 2, 0}, {203, 2, 0}, {301, 3, 0}}},
+         {{101, 1, 0}, {103, 1, 0}, {201, 2, 0}, {203, 2, 0}, {301, 3, 0}}, 3},
         {"visible only and no locked layers", 1, 1, -1, 1, 0,
-         {{101, 1, 0}, {104, 1, 1}, {201, 2, 0}, {203, 2, 0}, {202, 2, 1}, {301, 3, 0}}},
+         {{101, 1, 0}, {104, 1, 1}, {201, 2, 0}, {203, 2, 0}, {202, 2, 1}, {301, 3, 0}}, 3},
         {"hidden layers kept, locked dropped", 1, 0, -1, 0, 0,
-         {{101, 1, 0}, {102, 1, 0}, {201, 2, 0}, {203, 2, 0}, {301, 3, 0}}},
-        {"a single page ignores master pages and other documents", 1, 1, 2, 0, 1, {{102, 1, 0}}},
+         {{101, 1, 0}, {102, 1, 0}, {201, 2, 0}, {203, 2, 0}, {301, 3, 0}}, 3},
+        {"a single page ignores master pages and other documents", 1, 1, 2, 0, 1, {{102, 1, 0}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +123,8 @@ TEST_F(BoxIteration, WalkOrderAndLayerFiltersFollowTheSettings)
                              c.lockedAllowed);
         EXPECT_EQ(Walk(scanner), c.expected);
         EXPECT_EQ(scanner.NextBox(), 0) << "the walk stays at its end";
-        EXPECT_EQ(mHost.mCurrentDoc, 2) << "the user's document is current again";
+        EXPECT_EQ(mHost.mCurrentDoc, c.currentAfter);
+        EXPECT_EQ(scanner.GetCurrentDoc(), c.currentAfter);
         EXPECT_FALSE(mHost.mMasterPageMode) << "normal-page mode after the walk";
     }
 }
@@ -171,15 +177,21 @@ TEST_F(BoxIteration, CountBoxesLeavesNoIteratorAndTheNextWalkStartsAtTheFirstBox
 
 TEST_F(BoxIteration, WithoutTheHostsIteratorOrLayersNoBoxComes)
 {
-    for (long missing : {static_cast<long>(kZIMObjSpecial), static_cast<long>(kZIMObjLayer),
-                         static_cast<long>(kZIMObjDocument)}) {
-        SCOPED_TRACE(missing);
-        mHost.mAnswers.erase(missing);
+    // Without iterators or layers the walk still goes through the documents to the last;
+    // without the document object it cannot change the current one.
+    const struct {
+        long missing;
+        long currentAfter;
+    } kMissing[] = {{kZIMObjSpecial, 3}, {kZIMObjLayer, 3}, {kZIMObjDocument, 2}};
+    for (const auto& m : kMissing) {
+        SCOPED_TRACE(m.missing);
+        mHost.mCurrentDoc = 2;
+        mHost.mAnswers.erase(m.missing);
         CInXPBoxScanner scanner;
         scanner.SetupNextBox(1, 1, kSpecialFilterPictureBoxes, -1, 0, 1);
         EXPECT_EQ(scanner.NextBox(), 0);
-        EXPECT_EQ(mHost.mCurrentDoc, 2);
-        mHost.mAnswers.insert(missing);
+        EXPECT_EQ(mHost.mCurrentDoc, m.currentAfter);
+        mHost.mAnswers.insert(m.missing);
     }
     CInXPSpecial pages(1, 3, 0, kSpecialFilterPictureBoxes);
     mHost.mAnswers.erase(kZIMObjSpecial);

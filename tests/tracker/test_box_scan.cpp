@@ -392,6 +392,8 @@ TEST_F(BoxScan, InformationPassFillsRecordsAndWritesPreviews)
     mHost.mCurrentDoc = two.id;
     mSettings->mAllOpenDocu = 1;
     ASSERT_EQ(Scan().size(), 4u);
+    EXPECT_EQ(mHost.mCurrentDoc, three.id) << "the scan's walk leaves the last document current";
+    mHost.mCurrentDoc = two.id;  // the user turns to the second document again
 
     // Options off: every record comes back untouched and no document changes.
     mHost.mLog.clear();
@@ -423,7 +425,7 @@ TEST_F(BoxScan, InformationPassFillsRecordsAndWritesPreviews)
     EXPECT_EQ(pass(switches), (std::vector<long>{11, 12, 21, 31}));
     EXPECT_EQ(switches, (std::vector<std::string>{"SetCurrentDoc 1", "SetCurrentDoc 2", "SetCurrentDoc 3",
                                                   "SetCurrentDoc 2"}))
-        << "one switch per document, and the user's document again at the end";
+        << "one switch per document, and the document current at the start again at the end";
     EXPECT_EQ(mHost.mCurrentDoc, two.id);
     // A document that cannot be made current: its records are passed over.
     mHost.mRefuseDocument = one.id;

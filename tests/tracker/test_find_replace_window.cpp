@@ -117,7 +117,7 @@ TEST_F(FindReplaceWindow, ListsEachPathOnceAndTheOptionsWidenTheList)
     Click(mWindow, kFRItem_Embedded);
     EXPECT_EQ(List()->Rows().size(), 5u);
     EXPECT_EQ(mWindow->GetLoadEmbedded(), 1);
-    EXPECT_EQ(mHost.mCurrentDoc, a.id) << "the walk over every document puts the current one back";
+    EXPECT_EQ(mHost.mCurrentDoc, b.id) << "the walk over every document leaves the last one current";
 }
 
 TEST_F(FindReplaceWindow, OutsideInDesignTheEmbeddedOptionIsHidden)
@@ -431,20 +431,34 @@ TEST_F(FindReplaceWindow, ADropFillsAnEditWithItsFirstRow)
     }
 }
 
-TEST_F(FindReplaceWindow, TheSortOrderIsStrict)
+TEST_F(FindReplaceWindow, TheSortOrderIsStrictOverBothColumnsAndEverythingElseAnswersOne)
 {
     mHost.AddDocument("Disk:a.lhd").boxes = {Picture(1, mOld + ":a.tif"), Picture(2, "Disk:gone.tif", kPictureStateMissing),
                                              Picture(3, mNew + ":b.tif")};
     ASSERT_NE(OpenWindow(), nullptr);
-    for (long column : {0L, 1L, 2L})
+    for (long column : {0L, 1L})
         for (size_t r = 0; r < 3; ++r)
             EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(r), Row(r), column), 0)
                 << "a row never sorts after itself";
     const bool oldAfterNew = mOld > mNew;
     EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(0), Row(2), 0), oldAfterNew ? 1 : 0);
     EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(2), Row(0), 0), oldAfterNew ? 0 : 1);
-    EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_Find, Row(0), Row(2), 0), 0) << "another item";
-    EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(0), nullptr, 0), 0) << "a missing row";
+    // Only the list's two columns with both rows are compared; any other question answers 1.
+    const struct {
+        const char* what;
+        long item;
+        PLItem* row1;
+        PLItem* row2;
+        long column;
+    } kOthers[] = {
+        {"another item", kFRItem_Find, Row(0), Row(2), 0},
+        {"another column", kFRItem_List, Row(0), Row(0), 2},
+        {"a negative column", kFRItem_List, Row(2), Row(0), -1},
+        {"no second row", kFRItem_List, Row(0), nullptr, 0},
+        {"no first row", kFRItem_List, nullptr, Row(0), 1},
+    };
+    for (const auto& c : kOthers)
+        EXPECT_EQ(mWindow->TreeListSortItem(c.item, c.row1, c.row2, c.column), 1) << c.what;
     // The list sorts its rows with that order (decreasing, as it opens: from the smallest).
     List()->SortList(nullptr, 0, 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:gone.tif|missing", mNew + ":b.tif|found", mOld + ":a.tif|found"}));

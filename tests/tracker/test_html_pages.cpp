@@ -385,13 +385,6 @@ const CfgCase kCfgCases[] = {
          s.mDPICompareOperatorRowData = 3;
      },
      {"S11", "S19: S28", "S34"}},
-    {"by model, each choice has its text",
-     [](CPrefSettings& s) {
-         s.mShowPictureInformation = 1;
-         s.mAutoAssign = 1;
-         s.mModelRowData = 2;
-     },
-     {"S11", "S18: S22", "S34"}},
     {"automatic search hides the question",
      [](CPrefSettings& s) {
          s.mShowPictureInformation = 1;
@@ -420,6 +413,29 @@ TEST_F(HtmlPages, SettingsRowsFollowTheRules)
         EXPECT_EQ(rows.front(), "Search folders:") << c.what;
         EXPECT_EQ(rows.back(), "S14: S15") << c.what;  // inside InDesign, embedding choice 0
         EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.end() - 1), c.rows) << c.what;
+    }
+}
+
+TEST_F(HtmlPages, TheModelRowNamesRGBCMYKGrayAndOtherOnly)
+{
+    // The popup's 3, the box picture's own model, has no text on the page.
+    const struct {
+        long model;
+        const char* row;
+    } kModels[] = {{0, "S18: S20"}, {1, "S18: S21"}, {2, "S18: S22"}, {3, "S18: "}, {4, "S18: S24"}, {5, "S18: "}};
+    for (const auto& m : kModels) {
+        CPrefSettings set;
+        NoOptions(set);
+        set.mShowPictureInformation = 1;
+        set.mAutoAssign = 1;
+        set.mAutoAssignRowData = 0;
+        set.mModelRowData = m.model;
+        CHtmlGen page(&set);
+        page.SetFileName(const_cast<char*>(ColonFile("config.html").c_str()));
+        page.WriteCfgInfo();
+        EXPECT_EQ(ListRows(ReadFile(File("config.html"))),
+                  (std::vector<std::string>{"Search folders:", "S11", m.row, "S34", "S14: S15"}))
+            << "model " << m.model;
     }
 }
 

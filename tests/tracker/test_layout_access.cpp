@@ -113,23 +113,28 @@ TEST_F(LayoutAccess, LoadsSetTheEmbedAndMasterPageFlags)
     EXPECT_EQ(mHost.mLoadsRefusedNotThere, 0);
 }
 
-TEST_F(LayoutAccess, AMissingFileOrAFolderIsNotFound)
+TEST_F(LayoutAccess, AMissingFileOrAFolderIsNotFoundBeforeTheHostIsAsked)
 {
-    // The 8-bit load refuses it before the host is asked; for the wide loads the host's own
-    // look refuses it (-1) before it loads anything, and the core then finds no file there.
+    // Every load looks at the path first: nothing, or a folder, is no file to load, and the
+    // host is not asked for a picture box, its state or a load.
     for (std::string posix : {mRoot + "/pictures/none.tif", mRoot + "/pictures"}) {
         std::string colon = Colon(posix);
         std::vector<unsigned short> wide = Wide(colon);
-        EXPECT_EQ(InXP_LoadPicture(11, T(colon.c_str()), 0), kZIMErr_NotFound) << posix;
-        EXPECT_EQ(InXP_LoadPictureW(11, wide.data(), 1), kZIMErr_NotFound) << posix;
-        EXPECT_EQ(InXP_LoadPictureWithEmbeddedFlagW(11, wide.data(), 0, 1), kZIMErr_NotFound) << posix;
+        CWString held(wide.data());
+        EXPECT_EQ(InXP_LoadPicture(12, T(colon.c_str()), 0), kZIMErr_NotFound) << posix;
+        EXPECT_EQ(InXP_LoadPictureW(12, wide.data(), 1), kZIMErr_NotFound) << posix;
+        EXPECT_EQ(InXP_LoadPictureWithEmbeddedFlagW(12, wide.data(), 0, 1), kZIMErr_NotFound) << posix;
+        EXPECT_EQ(InXP_LoadPictureWithEmbeddedFlagW(12, held, 0, 1), kZIMErr_NotFound) << posix;
     }
-    EXPECT_EQ(mHost.Made(kZIMObjPictureBox), 4) << "the wide loads";
-    EXPECT_EQ(mHost.mLoadsRefusedNotThere, 4);
+    EXPECT_EQ(InXP_LoadPictureW(12, nullptr, 0), kZIMErr_NotFound);
+    EXPECT_EQ(mHost.Made(kZIMObjPictureBox), 0);
+    EXPECT_EQ(mHost.mStateQuestions, 0);
+    EXPECT_EQ(mHost.mLoadsRefusedNotThere, 0);
     EXPECT_TRUE(mHost.mLog.empty());
     // Any other refusal of the host passes through.
     mHost.mLoadResult = -1;
     std::vector<unsigned short> there = Wide(Colon(mPicture));
+    EXPECT_EQ(InXP_LoadPictureW(11, there.data(), 0), -1);
     EXPECT_EQ(InXP_LoadPictureWithEmbeddedFlagW(11, there.data(), 0, 0), -1);
     mHost.mLoadResult = 0;
 }

@@ -459,7 +459,7 @@ TEST_F(MainWindow, SearchResultsAreReported)
     RunIdle();
     PressSearch();
     RunIdle();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"No file was found for 1 pictures."}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Pictures for which no file was found: 1"}));
     EXPECT_EQ(mWin->mAbort, 1);
     // Remove the missing one's box: all found, none chosen.
     mHost.Current()->boxes.pop_back();
@@ -483,7 +483,7 @@ TEST_F(MainWindow, TicksWhileAMessageIsShownDoNotStartTheWorkAgain)
     WhileNextMessageShown([] { loop::Advance(200); });
     PressSearch();
     RunIdle();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"No file was found for 1 pictures."}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Pictures for which no file was found: 1"}));
     EXPECT_EQ(mWin->GetDlogControl()->GetMode(), kQMVIdle);
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_StringResource.h"
 #include "foundation/UString.h"
+#include "foundation/ZIM_Format.h"
 #include "framework_test_support.h"
 #include "gtest/gtest.h"
 #include "platform/OS_Choosers.h"
@@ -94,6 +95,34 @@ TEST(ProductTexts, EveryTextShownIsThereInGermanAndEnglish)
                     EXPECT_EQ(count(german, placeholder), count(english, placeholder)) << placeholder;
             }
         }
+    }
+}
+
+TEST(ProductTexts, TheCountOfPicturesWithoutAFileReadsRightForOneAndForMany)
+{
+    qm_test::FrameworkResourceScope resources(QM_BUNDLE_RESOURCE_FILE, {});
+    COS_StringResource strings;
+    ASSERT_EQ(strings.LoadFromResource(20001), 0);
+    CB_LLArray* entry = strings.FindItemByID(3);
+    CB_LLArray* texts = entry != nullptr ? entry->GetAsArray(kEntryTexts) : nullptr;
+    ASSERT_NE(texts, nullptr);
+    // The texts are Mac Roman: 0x9F is the German u with umlaut.
+    const struct {
+        long language;
+        long count;
+        const char* shown;
+    } kCases[] = {
+        {kEnglish, 1, "Pictures for which no file was found: 1"},
+        {kEnglish, 3, "Pictures for which no file was found: 3"},
+        {kGerman, 1, "Bilder, f\x9F" "r die keine Datei gefunden wurde: 1"},
+        {kGerman, 3, "Bilder, f\x9F" "r die keine Datei gefunden wurde: 3"},
+    };
+    for (const auto& c : kCases) {
+        CString format;
+        ASSERT_EQ(texts->GetAsCString(c.language, format), 1) << "language " << c.language;
+        CString shown;
+        ZIM_Sprintf(shown, format.Get(), c.count);
+        EXPECT_STREQ(shown.Get(), c.shown) << "language " << c.language;
     }
 }
 

@@ -53,7 +53,7 @@ grep -qxF "menu $german" "$work/de/own.sh" || fail "the README's script has no m
 run own "$work/de"
 grep -qF '7 pictures: 4 found and relinked, 1 still missing, 0 findable but not relinked.' "$work/de/own.out" ||
   { fail "the README's job in German did not relink the four findable pictures"; cat "$work/de/own.out"; }
-grep -q '^message "Für [0-9]* Bilder wurde keine Datei gefunden." answered 1$' "$work/de/my/transcript.txt" ||
+grep -q '^message "Bilder, für die keine Datei gefunden wurde: [0-9]*" answered 1$' "$work/de/my/transcript.txt" ||
   fail "the German job did not speak German"
 
 # The setting changed, on the preferences the own-document steps wrote: a search folder added
