@@ -245,6 +245,41 @@ TEST_F(WebViewRenderTest, DrawsTheFoldersPicturesAndStyleSheetsAndNothingFromOut
     EXPECT_EQ(Unlike(image, 10, 72, 30, 82, 0xFFFFFF), 0) << "a style sheet from outside the folder tree";
 }
 
+// A picture drawn at another size than its own is stretched to that size on each axis: each of
+// its pixels covers its share of the box (the middle of each share, away from the blending at
+// its edges, holds the pixel's colour), and nothing of it spills past the box.
+TEST_F(WebViewRenderTest, APictureDrawnAtAnotherSizeIsStretchedToItsBox)
+{
+    const uint32_t palette[4] = {0xE02020, 0x20B040, 0x2040E0, 0x000000};
+    Place("site/dot.gif", Gif(4, 2, palette, {0, 1, 2, 3, 2, 3, 1, 0}, 3));
+    Place("site/p.html", "<html><head><style>body{margin:10px} img{display:block;margin-bottom:10px}</style></head>"
+                         "<body><img src=\"dot.gif\" style=\"width:40px;height:20px\">"
+                         "<img src=\"dot.gif\" style=\"width:32px;height:60px\"></body></html>");
+    Load("file://" + mRoot.Path() + "/site/p.html");
+    WindowImage image = Render("web-picture-stretched");
+    const uint32_t want[2][4] = {{0xE02020, 0x20B040, 0x2040E0, 0xFFFFFF}, {0x2040E0, 0xFFFFFF, 0x20B040, 0xE02020}};
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 0x18)
+                return false;
+        return true;
+    };
+    struct Box {
+        long left, top, width, height;
+    };
+    for (Box box : {Box{10, 10, 40, 20}, Box{10, 40, 32, 60}}) {
+        const long w = box.width / 4, h = box.height / 2;
+        for (long v = 0; v < 2; ++v)
+            for (long x = 0; x < 4; ++x) {
+                uint32_t got = Page(image, box.left + x * w + w / 2, box.top + v * h + h / 2);
+                EXPECT_TRUE(near(got, want[v][x])) << box.width << " x " << box.height << ": picture pixel " << x << ","
+                                                   << v << " drawn as " << std::hex << got;
+            }
+        EXPECT_EQ(Unlike(image, box.left + box.width, box.top, box.left + box.width + 20, box.top + box.height, 0xFFFFFF), 0)
+            << box.width << " x " << box.height << ": right of the picture";
+    }
+}
+
 TEST_F(WebViewRenderTest, AnUnchangedPageIsNotReadOrLaidOutAgain)
 {
     std::string path = Place("HTML/PicInfo.html", "<body style=\"margin:0;background:#c00000\"></body>");
