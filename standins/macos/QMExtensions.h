@@ -42,8 +42,8 @@ void QMSmallSequentialEnd();
 // may have its chunk outlive it until the outermost end.
 void QMSmallReleaseBegin();
 void QMSmallReleaseEnd();
-// The size of a huge page, and fresh pages for bytes (a whole number of huge pages) that
-// start at a huge page's boundary and are advised for huge pages: where the system gives
+// The size of a huge page, and fresh pages for bytes (any length, taken up to whole pages)
+// that start at a huge page's boundary and are advised for huge pages: where the system gives
 // them, a run of pages comes in as one 2 MB page instead of 512 small ones, each cleared and
 // mapped by itself. Advice only: refused, the pages stay small. Given back with munmap; null
 // when the system gives no pages.

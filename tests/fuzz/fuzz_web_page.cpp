@@ -1,7 +1,9 @@
 // fuzz_web_page.cpp — fuzz target of the pages web views show: any bytes as a page are either
-// refused by the pass that bounds them or parsed, laid out and drawn by the HTML engine within
-// bounds; and a page the pass lets through is never nested deeper than the pass estimated
-// (the parser's own tree, gumbo's, is the oracle).
+// refused by the pass that bounds them or parsed, laid out and drawn by the HTML engine apart
+// from the program, which comes back within the drawing's bounds; and a page the pass lets
+// through is never nested deeper than the pass estimated (the parser's own tree, gumbo's, is
+// the oracle). The drawing's time bound is cut to a quarter of a second, so that pages that
+// reach it cost the campaign little.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 
 #include "WebKit/QMPageScan.h"
 #include "WebKit/QMWebPage.h"
+#include "WebKit/testing_webkit.h"
 #include "page_tree_test_support.h"
 
 namespace {
@@ -36,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 64 * 1024)
         return 0;
     std::string html(reinterpret_cast<const char*>(data), size);
+    static const bool bounded = [] {
+        qm_testing::SetWebPageDrawBounds(0.25, size_t{128} << 20);
+        return true;
+    }();
+    (void)bounded;
     qm_web::PageScan scan = qm_web::ScanPage(html);
     if (scan.verdict == qm_web::ScanVerdict::Fine && qm_test::ParsedDepth(html) > scan.depth)
         abort();   // the estimate fell below the parser's tree

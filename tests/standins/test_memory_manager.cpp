@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <Carbon/Carbon.h>
 #include "testing.h"
@@ -389,4 +392,94 @@ TEST(MemoryManager, ANewChunkOfSmallBlocksIsTouchedOnlyAsItsBlocksAreHandedOut)
     EXPECT_LT(taken.size(), 40000u) << "the rest of the thread's chunk was not handed out";
     for (void* b : taken)
         QMSmallFree(b, kSize);
+}
+
+// The ranges the process has mapped, read from /proc/self/maps into room of its own, so that
+// taking the list maps nothing new.
+struct MappedRanges {
+    static constexpr size_t kMost = 8192;
+    uintptr_t from[kMost], to[kMost];
+    size_t count = 0;
+
+    bool Read()
+    {
+        static char text[1 << 20];
+        int fd = open("/proc/self/maps", O_RDONLY);
+        if (fd < 0)
+            return false;
+        size_t length = 0;
+        for (ssize_t got; (got = read(fd, text + length, sizeof text - 1 - length)) > 0;)
+            length += static_cast<size_t>(got);
+        close(fd);
+        text[length] = '\0';
+        count = 0;
+        for (char* line = text; *line != '\0' && count < kMost;) {
+            char* end = nullptr;
+            from[count] = strtoul(line, &end, 16);
+            to[count] = strtoul(end + 1, nullptr, 16);
+            ++count;
+            char* next = strchr(line, '\n');
+            if (next == nullptr)
+                break;
+            line = next + 1;
+        }
+        return count > 0 && count < kMost;
+    }
+    bool Holds(uintptr_t page) const
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (page >= from[i] && page < to[i])
+                return true;
+        return false;
+    }
+};
+
+// What a child process finds of one run of huge pages: 0 when the run starts at a huge page's
+// boundary, every page of its length is mapped, none of them was mapped before (so nothing of
+// anybody else's lies inside it), and the only pages the call left mapped are the run's own.
+static int CheckHugePageRun(size_t bytes)
+{
+    static MappedRanges before, after;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (!before.Read())
+        return 10;
+    char* run = QMMapHugePages(bytes);
+    if (run == nullptr)
+        return 11;
+    if (!after.Read())
+        return 10;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(run);
+    const uintptr_t end = start + (bytes + page - 1) / page * page;
+    if (start % kQMHugePageBytes != 0)
+        return 12;
+    for (uintptr_t p = start - kQMHugePageBytes; p < end + kQMHugePageBytes; p += page) {
+        const bool inside = p >= start && p < end;
+        if (inside && (!after.Holds(p) || before.Holds(p)))
+            return 13;   // a page of the run not mapped, or somebody else's
+        if (!inside && after.Holds(p) && !before.Holds(p))
+            return 14;   // spare room left mapped around the run
+    }
+    run[0] = 1;
+    run[bytes - 1] = 2;
+    return munmap(run, end - start) == 0 ? 0 : 15;
+}
+
+// A run of huge pages may be asked for in any length: it starts at a huge page's boundary and
+// lies inside the one mapping made for it, whatever the system's own placement, and the room
+// mapped to find the boundary goes back. Each length is tried in a child of its own, so that
+// a run laid over other memory cannot harm the tests that follow.
+TEST(MemoryManager, HugePageRunsOfAnyLengthLieAlignedInsideTheirOwnMapping)
+{
+    const size_t mb = 1024 * 1024;
+    for (size_t bytes : {size_t{1}, size_t{4096}, 2 * mb - 4096, 2 * mb, 2 * mb + 1, 3 * mb + 12345, 8 * mb}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(CheckHugePageRun(bytes));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << bytes << " bytes: the child ended on signal " << WTERMSIG(status);
+        if (WIFEXITED(status))
+            EXPECT_EQ(WEXITSTATUS(status), 0) << bytes << " bytes (12 misaligned, 13 outside its mapping, 14 room left mapped)";
+    }
 }

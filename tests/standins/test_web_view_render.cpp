@@ -11,12 +11,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/mman.h>
+
 #include "WebKit/HIWebView.h"
+#include "WebKit/QMPageProcess.h"
 #include "WebKit/QMPageScan.h"
+#include "WebKit/testing_webkit.h"
 #include "WebKit/WebView.h"
 #include "page_tree_test_support.h"
 #include "qm_test_support.h"
@@ -245,6 +252,41 @@ TEST_F(WebViewRenderTest, DrawsTheFoldersPicturesAndStyleSheetsAndNothingFromOut
     EXPECT_EQ(Unlike(image, 10, 72, 30, 82, 0xFFFFFF), 0) << "a style sheet from outside the folder tree";
 }
 
+// A picture drawn at another size than its own is stretched to that size on each axis: each of
+// its pixels covers its share of the box (the middle of each share, away from the blending at
+// its edges, holds the pixel's colour), and nothing of it spills past the box.
+TEST_F(WebViewRenderTest, APictureDrawnAtAnotherSizeIsStretchedToItsBox)
+{
+    const uint32_t palette[4] = {0xE02020, 0x20B040, 0x2040E0, 0x000000};
+    Place("site/dot.gif", Gif(4, 2, palette, {0, 1, 2, 3, 2, 3, 1, 0}, 3));
+    Place("site/p.html", "<html><head><style>body{margin:10px} img{display:block;margin-bottom:10px}</style></head>"
+                         "<body><img src=\"dot.gif\" style=\"width:40px;height:20px\">"
+                         "<img src=\"dot.gif\" style=\"width:32px;height:60px\"></body></html>");
+    Load("file://" + mRoot.Path() + "/site/p.html");
+    WindowImage image = Render("web-picture-stretched");
+    const uint32_t want[2][4] = {{0xE02020, 0x20B040, 0x2040E0, 0xFFFFFF}, {0x2040E0, 0xFFFFFF, 0x20B040, 0xE02020}};
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 0x18)
+                return false;
+        return true;
+    };
+    struct Box {
+        long left, top, width, height;
+    };
+    for (Box box : {Box{10, 10, 40, 20}, Box{10, 40, 32, 60}}) {
+        const long w = box.width / 4, h = box.height / 2;
+        for (long v = 0; v < 2; ++v)
+            for (long x = 0; x < 4; ++x) {
+                uint32_t got = Page(image, box.left + x * w + w / 2, box.top + v * h + h / 2);
+                EXPECT_TRUE(near(got, want[v][x])) << box.width << " x " << box.height << ": picture pixel " << x << ","
+                                                   << v << " drawn as " << std::hex << got;
+            }
+        EXPECT_EQ(Unlike(image, box.left + box.width, box.top, box.left + box.width + 20, box.top + box.height, 0xFFFFFF), 0)
+            << box.width << " x " << box.height << ": right of the picture";
+    }
+}
+
 TEST_F(WebViewRenderTest, AnUnchangedPageIsNotReadOrLaidOutAgain)
 {
     std::string path = Place("HTML/PicInfo.html", "<body style=\"margin:0;background:#c00000\"></body>");
@@ -349,6 +391,102 @@ TEST_F(WebViewRenderTest, AHugeHostileOrFarPageIsABlankViewThatSaysWhy)
     EXPECT_EQ(Unlike(image, 1, 1, 40, 20, 0xC00000), 0) << "the innermost block";
 }
 
+// Pages the HTML engine would take seconds or gigabytes to draw, from a few hundred bytes:
+// tables nested in cells are laid out again at every level, and a style sheet that makes rows
+// and cells of plain elements builds a grid of every row by the widest row's columns. Their
+// drawing is stopped at its bounds, the view says why, and the next page is drawn as ever.
+TEST_F(WebViewRenderTest, APageThatWouldHoldTheWindowIsStoppedAtItsBoundsAndSaysWhy)
+{
+    struct Bounds {
+        ~Bounds() { qm_testing::ResetWebPageDrawBounds(); }
+    } reset;
+    const std::string colour = "<body style=\"margin:0;background:#c00000\">";
+    std::string nested = colour;
+    for (int i = 0; i < 24; ++i)
+        nested += "<table><tr><td>a</td><td>";
+    std::string grid = colour + "<style>div{display:table-row} span{display:table-cell}</style><div>";
+    for (int i = 0; i < 20; ++i)
+        grid += "<span colspan=\"1000\">x</span>";
+    grid += "</div>";
+    for (int i = 0; i < 5000; ++i)
+        grid += "<div><span>y</span></div>";
+    struct Case {
+        std::string name, page, reason;
+        double seconds;
+        size_t bytes;
+    };
+    const std::vector<Case> cases = {
+        {"nested tables", Place("nested.html", nested), "takes longer than 300 ms to draw", 0.3, size_t{256} << 20},
+        {"styled grid", Place("grid.html", grid), "takes more than 48 MB to draw", 60, size_t{48} << 20},
+    };
+    for (const Case& c : cases) {
+        qm_testing::SetWebPageDrawBounds(c.seconds, c.bytes);
+        Load("file://" + c.page);
+        WindowImage image = Render("web-stopped-" + c.name);
+        std::string error = qm_testing::InspectWebPage(mWeb).error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(Unlike(image, 1, 60, kViewWidth - 1, kViewHeight - 1, 0xFFFFFF), 0) << c.name << ": a blank view";
+    }
+    qm_testing::ResetWebPageDrawBounds();
+    Load("file://" + Place("plain.html", colour + "</body>"));
+    WindowImage image = Render("web-after-stopped");
+    EXPECT_EQ(qm_testing::InspectWebPage(mWeb).error, "");
+    EXPECT_EQ(Unlike(image, 1, 1, kViewWidth - 1, kViewHeight - 1, 0xC00000), 0) << "the page after them";
+}
+
+// A drawing apart ends one way only: finished, its pixels and the page's height brought back;
+// or stopped at its time or memory bound, or ended by itself unfinished (a failure it
+// answered, a crash), leaving the pixels as they were.
+TEST(PageDrawing, BringsBackOnlyAFinishedDrawingAndStopsOneThatPassesItsBounds)
+{
+    struct Bounds {
+        ~Bounds() { qm_testing::ResetWebPageDrawBounds(); }
+    } reset;
+    using qm_web::DrawOutcome;
+    auto red = [](cairo_t* cr) -> long {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+        return 1234;
+    };
+    auto grow = [](cairo_t*) -> long {
+        for (;;) {
+            void* more = mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (more != MAP_FAILED)
+                memset(more, 1, 1 << 20);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<long(cairo_t*)> draw;
+        double seconds;
+        size_t bytes;
+        DrawOutcome want;
+        long height;
+    };
+    const std::vector<Case> cases = {
+        {"finished", red, 5, size_t{64} << 20, DrawOutcome::Drawn, 1234},
+        {"answered a failure", [](cairo_t*) -> long { return -1; }, 5, size_t{64} << 20, DrawOutcome::Broke, 0},
+        {"crashed", [](cairo_t*) -> long { raise(SIGKILL); return 0; }, 5, size_t{64} << 20, DrawOutcome::Broke, 0},
+        {"never ends", [](cairo_t*) -> long { for (;;) pause(); }, 0.2, size_t{64} << 20, DrawOutcome::TooSlow, 0},
+        {"takes memory without end", grow, 60, size_t{32} << 20, DrawOutcome::TooLarge, 0},
+    };
+    for (const Case& c : cases) {
+        qm_testing::SetWebPageDrawBounds(c.seconds, c.bytes);
+        cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 4);
+        cairo_t* cr = cairo_create(pixels);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        qm_web::PageDrawing drawing = qm_web::DrawApart(pixels, c.draw);
+        EXPECT_EQ(static_cast<int>(drawing.outcome), static_cast<int>(c.want)) << c.name;
+        EXPECT_EQ(drawing.contentHeight, c.height) << c.name;
+        cairo_surface_flush(pixels);
+        const uint32_t corner = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pixels)) & 0xFFFFFF;
+        EXPECT_EQ(corner, c.want == DrawOutcome::Drawn ? 0xFF0000u : 0x0000FFu) << c.name << ": the pixels";
+        cairo_surface_destroy(pixels);
+    }
+}
+
 // --- The pass that bounds a page -------------------------------------------------------
 
 std::string Repeat(const std::string& text, int times)
@@ -385,6 +523,11 @@ TEST(WebPageScan, RefusesWhatTheParserWouldNestTooDeepOrSpanTooWideAndNeverGuess
         {"formatting opened again, few", Repeat("<div>" + formatting + "</div>x", 2), ScanVerdict::Fine},
         // An end tag inside a cell does not close what lies outside its table.
         {"end tags stop at a table", Repeat("<div><table><tr><td></div>", 40), ScanVerdict::TooDeep},
+        {"a table's parts outside a table open nothing and close nothing", Repeat("<td><div>x</td>", 130),
+         ScanVerdict::TooDeep},
+        {"nor do rows and bodies", Repeat("<tr><span>x</tr><tbody><b>y</tbody>", 70), ScanVerdict::TooDeep},
+        {"a table's parts inside a template", "<template>" + Repeat("<td><div>x</td>", 200) + "</template>",
+         ScanVerdict::Fine},
         // A script's and a style sheet's text holds no tags.
         {"end tags inside a script",
          Repeat("<div>", 70) + "<script>" + Repeat("</div>", 70) + "</script>" + Repeat("<div>", 70),

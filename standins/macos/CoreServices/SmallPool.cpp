@@ -40,6 +40,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -456,6 +457,9 @@ void QMSmallReleaseEnd()
 
 char* QMMapHugePages(size_t bytes)
 {
+    // Whole pages: the slack after the run can only be given back from a page's start.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    bytes = (bytes + page - 1) / page * page;
     // A huge page more than asked for, so that a boundary lies within; the slack before and
     // after the aligned run goes back at once.
     const size_t mapped = bytes + kQMHugePageBytes;

@@ -48,6 +48,12 @@ bool IsRawText(const std::string& n)
     return In(n, {"script", "style", "textarea", "title", "xmp", "iframe"});
 }
 
+// The parts of a table, which the parser takes only inside one.
+bool IsTablePart(const std::string& n)
+{
+    return In(n, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+}
+
 // Elements that close an open sibling of the same kind right above them.
 bool SameKind(const std::string& open, const std::string& start)
 {
@@ -111,6 +117,10 @@ private:
     bool Measure();
     bool CloseTable(long index);
     bool InForeign() const { return mForeign > 0; }
+    bool InTemplate() const
+    {
+        return std::any_of(mStack.begin(), mStack.end(), [](const Open& o) { return o.name == "template"; });
+    }
     bool Cell(const Tag& tag);
     void Meta(const Tag& tag);
 
@@ -302,6 +312,10 @@ bool Scanner::Start(const Tag& tag)
         return Fail(ScanVerdict::TooManyElements);
     if (name == "meta")
         Meta(tag);
+    // Outside a table the parser drops a table's parts: they neither open an element nor
+    // close the ones above them (so their end tags close nothing either).
+    if (IsTablePart(name) && mOpenTables.empty() && !InForeign() && !InTemplate())
+        return Measure();
     if (name == "td" || name == "th") {
         if (!Cell(tag))
             return false;

@@ -1,6 +1,6 @@
-// QMWebPage.cpp — a web view's page: checked and read when loaded, parsed by the HTML engine
-// once per change of its file, laid out once per size and drawn once into pixels kept for the
-// window renders that follow.
+// QMWebPage.cpp — a web view's page: checked and read when loaded, and parsed, laid out and
+// drawn by the HTML engine apart from the program once per change of its file or size, into
+// pixels kept for the window renders that follow.
 #include "WebKit/QMWebPage.h"
 
 #include <litehtml/litehtml.h>
@@ -26,6 +26,20 @@ litehtml::context* EngineContext()
         return made;
     }();
     return context;
+}
+
+// The fonts the engine asks for are found once in this process, so that each drawing apart
+// from it starts with the font configuration read.
+void FindFontsOnce()
+{
+    static const bool found = [] {
+        QMPageCanvas canvas;
+        litehtml::font_metrics metrics;
+        canvas.delete_font(canvas.create_font(canvas.get_default_font_name(), canvas.get_default_font_size(), 400,
+                                              litehtml::fontStyleNormal, 0, &metrics));
+        return true;
+    }();
+    (void)found;
 }
 
 // The text broken at spaces into lines no wider than width, drawn from the top left.
@@ -80,6 +94,18 @@ std::string ScanProblem(const PageScan& scan)
     }
 }
 
+std::string DrawProblem(DrawOutcome outcome)
+{
+    switch (outcome) {
+    case DrawOutcome::TooSlow:
+        return "it takes longer than " + std::to_string(std::lround(PageDrawSeconds() * 1000)) + " ms to draw";
+    case DrawOutcome::TooLarge:
+        return "it takes more than " + std::to_string(PageDrawBytes() / (1024 * 1024)) + " MB to draw";
+    default:
+        return "it cannot be parsed or drawn";
+    }
+}
+
 std::string ReadProblem(ReadResult result)
 {
     switch (result) {
@@ -100,22 +126,15 @@ QMWebPage::QMWebPage() = default;
 
 QMWebPage::~QMWebPage()
 {
-    mDocument.reset();   // before the canvas that made its fonts
-    mCanvas.reset();
     if (mPixels != nullptr)
         cairo_surface_destroy(mPixels);
 }
 
-long QMWebPage::ContentHeight() const
-{
-    return mDocument ? mDocument->height() : 0;
-}
-
 void QMWebPage::Fail(const std::string& why)
 {
-    mDocument.reset();
+    mHtml.clear();
     mError = why;
-    mLaidWidth = mLaidHeight = -1;
+    mContentHeight = 0;
     mDrawn = false;
 }
 
@@ -135,7 +154,7 @@ void QMWebPage::Read()
 void QMWebPage::ShowHTML(const std::string& html, const std::string& pagePath)
 {
     mDrawn = false;
-    mLaidWidth = mLaidHeight = -1;
+    mContentHeight = 0;
     PageScan scan = ScanPage(html);
     mRefresh = scan.refreshSeconds;
     if (scan.verdict != ScanVerdict::Fine)
@@ -143,15 +162,13 @@ void QMWebPage::ShowHTML(const std::string& html, const std::string& pagePath)
     char root[PATH_MAX];
     if (realpath(FolderOf(pagePath).c_str(), root) == nullptr)
         return Fail(Refusal(pagePath, "its folder cannot be read"));
-    if (!mCanvas)
-        mCanvas.reset(new (std::nothrow) QMPageCanvas);
-    if (!mCanvas || EngineContext() == nullptr)
+    if (EngineContext() == nullptr)
         return Fail(Refusal(pagePath, "there is not enough memory"));
-    mDocument.reset();   // its fonts go back to the canvas before it is set up again
-    mCanvas->SetPage(pagePath, root);
-    mDocument = litehtml::document::createFromUTF8(html.c_str(), mCanvas.get(), EngineContext());
+    mHtml = html;
+    mPath = pagePath;
+    mRoot = root;
     ++mParses;
-    mError = mDocument ? "" : Refusal(pagePath, "it cannot be parsed");
+    mError.clear();
 }
 
 void QMWebPage::Update(const std::string& url, long loads, double now)
@@ -164,13 +181,14 @@ void QMWebPage::Update(const std::string& url, long loads, double now)
     mReadAt = now;
     FileStamp stamp;
     // Told to load the same page again, or its time to reload came: read only a changed file.
-    if (url == mURL && mError.empty() && mDocument && StampOf(mPath, stamp) && stamp == mStamp)
+    if (url == mURL && mError.empty() && !mHtml.empty() && StampOf(mPath, stamp) && stamp == mStamp)
         return;
     mURL = url;
     Read();
 }
 
-void QMWebPage::Draw(int width, int height)
+// Pixels of the view's size, white.
+void QMWebPage::Pixels(int width, int height)
 {
     if (mPixels == nullptr || cairo_image_surface_get_width(mPixels) != width ||
         cairo_image_surface_get_height(mPixels) != height) {
@@ -181,23 +199,53 @@ void QMWebPage::Draw(int width, int height)
     cairo_t* cr = cairo_create(mPixels);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    if (mDocument) {
-        litehtml::position clip(0, 0, width, height);
-        mDocument->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
-    } else if (!mError.empty()) {
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 10);
-        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
-        Wrapped(cr, mError, width);
-    }
-    // A drawing the page broke (cairo refused something) shows blank, never half a page.
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(cr);
-        cr = cairo_create(mPixels);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-    }
     cairo_destroy(cr);
+}
+
+// The line that says why the page is not shown, on the blank view.
+void QMWebPage::DrawError()
+{
+    if (mError.empty())
+        return;
+    cairo_t* cr = cairo_create(mPixels);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 10);
+    cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    Wrapped(cr, mError, cairo_image_surface_get_width(mPixels));
+    cairo_destroy(cr);
+}
+
+void QMWebPage::Draw(int width, int height)
+{
+    Pixels(width, height);
+    if (!mHtml.empty()) {
+        FindFontsOnce();
+        // Parsed, laid out and drawn apart: a page that would hold the program is stopped at
+        // the bounds, and a drawing the page broke (cairo refused something) shows blank,
+        // never half a page.
+        PageDrawing drawing = DrawApart(mPixels, [&](cairo_t* cr) -> long {
+            QMPageCanvas canvas;
+            canvas.SetPage(mPath, mRoot);
+            canvas.SetViewSize(width, height);
+            std::shared_ptr<litehtml::document> document =
+                litehtml::document::createFromUTF8(mHtml.c_str(), &canvas, EngineContext());
+            if (!document)
+                return -1;
+            document->render(width);
+            litehtml::position clip(0, 0, width, height);
+            document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+            return document->height();
+        });
+        mLastDrawing = drawing.outcome;
+        ++mLayouts;
+        if (drawing.outcome == DrawOutcome::Drawn) {
+            mContentHeight = drawing.contentHeight;
+        } else {
+            Fail(Refusal(mPath, DrawProblem(drawing.outcome)));
+            Pixels(width, height);
+        }
+    }
+    DrawError();
     cairo_surface_flush(mPixels);
     ++mDraws;
     mDrawn = true;
@@ -207,16 +255,8 @@ void QMWebPage::Render(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    if (mDocument && (width != mLaidWidth || height != mLaidHeight)) {
-        mCanvas->SetViewSize(width, height);
-        mDocument->render(width);
-        ++mLayouts;
-        mLaidWidth = width;
-        mLaidHeight = height;
-        mDrawn = false;
-    }
-    if (!mDrawn || mPixels == nullptr || cairo_image_surface_get_width(mPixels) != width ||
-        cairo_image_surface_get_height(mPixels) != height)
+    if (!mDrawn || mPixels == nullptr || width != cairo_image_surface_get_width(mPixels) ||
+        height != cairo_image_surface_get_height(mPixels))
         Draw(width, height);
 }
 

@@ -1,10 +1,11 @@
 // QMWebPage.h — inside the stand-in: the page a web view shows, read, laid out and drawn by
 // the HTML engine (litehtml) over cairo. The page is read when the view is told to load it
-// (and again when it asks to be reloaded, <meta http-equiv="refresh">), but parsed again only
-// when its file changed; it is laid out again only when the view's size changed, and drawn
-// again only after either, so a window render of an unchanged page costs one copy of its
-// pixels. A page that cannot be shown (missing, not a local file, too large, too deep) is a
-// blank view with a line that says why.
+// (and again when it asks to be reloaded, <meta http-equiv="refresh">), but handed to the
+// engine again only when its file changed or the view's size did; the engine parses, lays out
+// and draws it apart from the program (QMPageProcess.h), within a bound on its time and
+// memory, and a window render of an unchanged page costs one copy of its pixels. A page that
+// cannot be shown (missing, not a local file, too large, too deep, too slow or too large to
+// draw) is a blank view with a line that says why.
 #pragma once
 #include <cairo.h>
 
@@ -12,14 +13,9 @@
 #include <string>
 
 #include "WebKit/QMPageFiles.h"
-
-namespace litehtml {
-class document;
-}
+#include "WebKit/QMPageProcess.h"
 
 namespace qm_web {
-
-class QMPageCanvas;
 
 // The largest page file shown, in bytes.
 constexpr size_t kMaxPageBytes = 1024 * 1024;
@@ -37,12 +33,14 @@ public:
     void Paint(cairo_t* cr, double x, double y, int width, int height, const std::string& url, long loads, double now);
 
     // Shows the HTML as the page at pagePath (its references are found beside it, and only
-    // inside its folder's tree): scanned, then parsed, or refused with the reason as the
-    // error. The next Paint lays it out and draws it. What a file load does after the read.
+    // inside its folder's tree): scanned and kept for the engine, or refused with the reason
+    // as the error. The next Paint has it laid out and drawn. What a file load does after the
+    // read.
     void ShowHTML(const std::string& html, const std::string& pagePath);
 
-    // Lays the page out for a view of width × height and draws it into the pixels Paint
-    // copies, each only when it is not already done for that size and page.
+    // Has the page laid out for a view of width × height and drawn into the pixels Paint
+    // copies, only when that is not already done for that size and page; a drawing stopped
+    // at its bounds leaves the view blank with the reason as the error.
     void Render(int width, int height);
 
     // Why the page is not shown; empty while it is.
@@ -51,24 +49,28 @@ public:
     long Layouts() const { return mLayouts; }
     long Draws() const { return mDraws; }
     // The height of the laid-out page, in pixels; 0 without one.
-    long ContentHeight() const;
+    long ContentHeight() const { return mContentHeight; }
+    // How the page's last drawing by the engine ended.
+    DrawOutcome LastDrawing() const { return mLastDrawing; }
 
 private:
     void Update(const std::string& url, long loads, double now);
     void Read();
     void Fail(const std::string& why);
+    void Pixels(int width, int height);
     void Draw(int width, int height);
+    void DrawError();
 
-    std::string mURL, mPath;
+    std::string mURL, mPath, mRoot;
+    std::string mHtml;   // the page the engine is given; empty without one
     long mLoads = -1;
     FileStamp mStamp;
     double mReadAt = 0, mRefresh = -1;
-    std::unique_ptr<QMPageCanvas> mCanvas;
-    std::shared_ptr<litehtml::document> mDocument;
-    int mLaidWidth = -1, mLaidHeight = -1;
     bool mDrawn = false;
     cairo_surface_t* mPixels = nullptr;
     std::string mError;
+    long mContentHeight = 0;
+    DrawOutcome mLastDrawing = DrawOutcome::None;
     long mParses = 0, mLayouts = 0, mDraws = 0;
 };
 

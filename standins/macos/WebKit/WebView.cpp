@@ -41,6 +41,16 @@ qm_testing::WebPageFacts qm_testing::InspectWebPage(WebView* view)
     return facts;
 }
 
+void qm_testing::SetWebPageDrawBounds(double seconds, size_t bytes)
+{
+    qm_web::SetPageDrawBounds(seconds, bytes);
+}
+
+void qm_testing::ResetWebPageDrawBounds()
+{
+    qm_web::SetPageDrawBounds(qm_web::kPageDrawSeconds, qm_web::kPageDrawBytes);
+}
+
 void WebFrame::loadRequest(CFURLRef url)
 {
     CFStringRef text = url != nullptr ? CFURLGetString(url) : nullptr;

@@ -1,6 +1,7 @@
 // testing_webkit.h — test face of the web views: how often the engine was set up, and what
 // became of a view's page (shown or why not, and how often it was parsed, laid out, drawn).
 #pragma once
+#include <cstddef>
 #include <string>
 
 class WebView;
@@ -20,5 +21,10 @@ struct WebPageFacts {
 };
 // The facts of the view's page as of its last drawing; all zero before the view was drawn.
 WebPageFacts InspectWebPage(WebView* view);
+
+// How long a page's drawing may take and how much memory it may take, for every view; the
+// reset puts back the bounds the program runs with.
+void SetWebPageDrawBounds(double seconds, size_t bytes);
+void ResetWebPageDrawBounds();
 
 }  // namespace qm_testing
