@@ -448,15 +448,16 @@ TEST_F(CopyEngineTest, CleanUpScriptsRunFromTheInstallersFolderOrADestinationFol
     // Each script leaves a mark in its component's destination. Allowed: one shipped in the
     // installer's folder, one the installation copied into its own destination, one in
     // another component's destination. Refused: one elsewhere, one in the host's folder
-    // above the destinations, a link in the installer's folder and one in a destination
-    // that lead out, and paths that climb out and back in.
+    // above the destinations, one in a folder beside the installer's folder or beside a
+    // destination whose name only begins with theirs, a link in the installer's folder and
+    // one in a destination that lead out, and paths that climb out and back in.
     const std::string script = "#!/bin/sh\necho ran > \"$1/ran.txt\"\n";
-    File("inst/Data/Plug/clean.sh", script);
-    File("elsewhere/clean.sh", script);
-    File("inst/Scripts/own.sh", script);
-    File("host/host.sh", script);
-    for (const char* path : {"inst/Data/Plug/clean.sh", "elsewhere/clean.sh", "inst/Scripts/own.sh", "host/host.sh"})
+    const char* const scripts[] = {"inst/Data/Plug/clean.sh", "elsewhere/clean.sh", "inst/Scripts/own.sh",
+                                   "host/host.sh", "inst-old/Scripts/own.sh", "host/Plug-Ins/Mine1-old/clean.sh"};
+    for (const char* path : scripts) {
+        File(path, script);
         chmod((mRoot.Path() + "/" + path).c_str(), 0755);
+    }
     ASSERT_EQ(symlink((mRoot.Path() + "/elsewhere/clean.sh").c_str(), (mInst + "/Scripts/out.sh").c_str()), 0);
     File("inst/Data/Linked/a.xnt");
     File("host/Plug-Ins/Linked/keep.txt");
@@ -473,6 +474,8 @@ TEST_F(CopyEngineTest, CleanUpScriptsRunFromTheInstallersFolderOrADestinationFol
         {"%Prog%Plug-Ins:Mine1:clean.sh", true},
         {Colon("elsewhere") + ":clean.sh", false},
         {"%Prog%host.sh", false},
+        {Colon("inst-old") + ":Scripts:own.sh", false},
+        {"%Prog%Plug-Ins:Mine1-old:clean.sh", false},
         {":Scripts:out.sh", false},
         {"%Prog%Plug-Ins:Linked:out.sh", false},
         {"..:inst:Scripts:own.sh", false},
