@@ -1,8 +1,9 @@
 // test_copy_engine.cpp — the install page's copy engine on a host folder under a temporary
 // root: the list of a component's tree (markers skipped, bundles whole), one entry a tick,
 // placeholders, older copies removed below the host's Plug-Ins folder, permissions, the
-// clean-up script (the installer's own program) started from an argument vector, the
-// roll-back of every change after a failure or a cancel, and the pages that follow.
+// clean-up script (the installer's own program) started from an argument vector and waited
+// for without the children it leaves running, the roll-back of every change after a failure
+// or a cancel, and the pages that follow.
 #include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 
+#include "background_child_guard.h"
 #include "installer/UInstallWap.h"
 #include "installer_test_support.h"
 
@@ -441,6 +443,24 @@ TEST_F(CopyEngineTest, CleanUpScriptGetsTheDestinationAsOneArgument)
     RunToEnd();
     EXPECT_EQ(Read("hosts and; more/Plug-Ins/Mine/ran.txt"), "1|" + mRoot.Path() + "/hosts and; more/Plug-Ins/Mine");
     EXPECT_EQ(mApp->errorListsShown, 0) << "nothing to tell";
+}
+
+// A script that starts a service leaves it running in the background with the script's
+// output: the installation goes on once the script itself has ended.
+TEST_F(CopyEngineTest, ACleanUpScriptIsWaitedForNotTheChildItLeavesRunning)
+{
+    File("inst/Data/Plug/a.xnt", "A");
+    File("inst/Scripts/start.sh", "#!/bin/sh\nsleep 3600 &\necho $! > \"$1/child.pid\"\necho started\n");
+    chmod((mRoot.Path() + "/inst/Scripts/start.sh").c_str(), 0755);
+    qm_test::BackgroundChildGuard child(mRoot.Path() + "/host/Plug-Ins/Mine/child.pid");
+    Component c = Plug(":Data:Plug", "%Prog%Plug-Ins:Mine");
+    c.script = ":Scripts:start.sh";
+    Install({c});
+    RunToEnd();
+    EXPECT_TRUE(child.Running()) << "the installation waited for the script's child";
+    EXPECT_FALSE(child.Fired());
+    EXPECT_EQ(Read("host/Plug-Ins/Mine/a.xnt"), "A");
+    EXPECT_NE(Page(kInstDlogFinish), nullptr);
 }
 
 TEST_F(CopyEngineTest, CleanUpScriptsRunFromTheInstallersFolderOrADestinationFolderOnly)
