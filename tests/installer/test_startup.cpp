@@ -424,6 +424,12 @@ TEST(InstallerProgram, OneArgumentOfAnyKindAsksForTheRights)
     ASSERT_TRUE(root.Make("qm_installer_program_", qm_test::TestTempBase()));
     const OSStatus status = geteuid() == 0 ? errAuthorizationToolExecuteFailure : errAuthorizationDenied;
     const std::string said = "Status: " + std::to_string(status) + "\n";
+    // No user answers the warning in these processes: the stand-in gives its modal loop up and
+    // the warning is still open when the process ends, holding what an open dialog holds. The
+    // sanitizer build's leak check at the end would list that; it is left out here.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    qm_test::ScopedEnv noLeakCheck("ASAN_OPTIONS",
+                                   (std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0").c_str());
     int i = 0;
     for (const char* argument : {"--help", "-h", "-start"}) {
         ProgramRun run = RunInstallerCopy(root.Path() + "/" + std::to_string(i++), true, {argument}, "Setup.app");
