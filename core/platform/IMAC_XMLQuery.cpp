@@ -3,7 +3,6 @@
 #include "platform/IMAC_XMLQuery.h"
 
 #include <new>
-#include <vector>
 
 #include "foundation/IUNI_WString.h"
 #include "foundation/OS_DatatypeConverter.h"
@@ -28,17 +27,12 @@ void TakeString(IOS_WString* out, CFStringRef text)
     CFRelease(text);
 }
 
-// The wide string's units without carriage returns, as a new platform string.
-CFStringRef WithoutReturns(IOS_WString* text)
+// Takes every carriage return out of the text itself.
+void RemoveReturns(IOS_WString* text)
 {
-    std::vector<UniChar> units;
-    long n = text->Len();
-    unsigned short* p = text->Get();
-    units.reserve(static_cast<size_t>(n));
-    for (long i = 0; i < n && p != nullptr; ++i)
-        if (p[i] != '\r')
-            units.push_back(p[i]);
-    return CFStringCreateWithCharacters(nullptr, units.data(), static_cast<CFIndex>(units.size()));
+    for (long i = text->Len() - 1; i >= 0; --i)
+        if (text->GetChar(i) == '\r')
+            text->Del(i, 1);
 }
 
 }  // namespace
@@ -139,14 +133,14 @@ short IMAC_XMLQuery::ExecuteQuery(IOS_WString* query)
 {
     if (query == nullptr)
         return ZIM_Fail(kZIMErr_NotSupported);
-    CFStringRef text = WithoutReturns(query);
+    // The caller's query loses its carriage returns for good: callers read it back as it ran.
+    RemoveReturns(query);
+    CMacFStringRef text(query);
     NewErrorText();
     short err = 0;
     ZIM_XmlQueryRef results = nullptr;
     if (mDocument != nullptr || mNode != nullptr)
-        results = Wrapper_ObjectsForXQuery(&err, text, mDocument, nullptr, mNode, mLastError);
-    if (text != nullptr)
-        CFRelease(text);
+        results = Wrapper_ObjectsForXQuery(&err, text.Get(), mDocument, nullptr, mNode, mLastError);
     SetResults(results);
     return ZIM_Fail(err);
 }

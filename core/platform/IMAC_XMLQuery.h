@@ -24,8 +24,8 @@ public:
     // service): 0, the service's error, or the XML engine's error.
     short InitXMLFromFile(IOS_WString* path) override;
     // Runs the query against the document, else against the current node (with neither,
-    // the result list becomes empty). Carriage returns are dropped from a copy of the query;
-    // the caller's text stays as it is. The engine's error code, 0 when the query ran.
+    // the result list becomes empty). Every carriage return is first removed from the
+    // caller's query text itself. The engine's error code, 0 when the query ran.
     short ExecuteQuery(IOS_WString* query) override;
     // The next result as XML text (its string value when it has no XML form): 0, or 10003
     // when the results are used up or the result gives no text.

@@ -1,5 +1,5 @@
 // OS_Process.cpp — the launcher, process queries and the tool runner, over posix_spawn with
-// argument vectors and blocking waits.
+// argument vectors and waits for the processes themselves.
 #include "platform/OS_Process.h"
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,75 @@ int WaitFor(pid_t pid)
     }
     return status;
 }
+
+// A descriptor of the process that becomes readable once it has ended (close-on-exec); -1
+// where the system has none. Called through the system call itself, which every C library
+// that knows the number can make.
+int ProcessEndDescriptor(pid_t pid)
+{
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+// True once the process has ended: it is reaped and its status goes to exitStatus (-1, as
+// WaitFor answers, when it is no child of ours to wait for).
+bool Ended(pid_t pid, int& exitStatus)
+{
+    int status = 0;
+    pid_t reaped;
+    do
+        reaped = waitpid(pid, &status, WNOHANG);
+    while (reaped < 0 && errno == EINTR);
+    if (reaped == 0)
+        return false;
+    exitStatus = reaped == pid ? status : -1;
+    return true;
+}
+
+// Where the system cannot tell a tool's end directly, it is looked for this often while the
+// tool's output stays quiet.
+constexpr int kToolEndPollMillis = 20;
+
+// A tool's standard output, kept up to the cap; what goes beyond is read and dropped, so the
+// tool is never blocked on a full pipe.
+struct ToolOutput {
+    int fd;
+    std::string& text;
+    long cap;
+    short* cut;
+
+    void Take(const char* bytes, size_t n)
+    {
+        size_t room = cap > static_cast<long>(text.size()) ? static_cast<size_t>(cap) - text.size() : 0;
+        text.append(bytes, n < room ? n : room);
+        if (n > room && cut != nullptr)
+            *cut = 1;
+    }
+    // One read into the text: the bytes read, 0 at the end of the output (every writer has
+    // closed the pipe), negative on an error (EAGAIN once a pipe without waiting is empty).
+    ssize_t ReadOnce()
+    {
+        char buffer[8192];
+        ssize_t n;
+        do
+            n = read(fd, buffer, sizeof buffer);
+        while (n < 0 && errno == EINTR);
+        if (n > 0)
+            Take(buffer, static_cast<size_t>(n));
+        return n;
+    }
+    // After the tool has ended: what it left in the pipe, without waiting for more. A child
+    // that goes on writing cannot keep this going: at most the pipe's size is read.
+    void ReadWhatIsThere()
+    {
+        if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0)
+            return;
+        long left = fcntl(fd, F_GETPIPE_SZ);
+        if (left <= 0)
+            left = 65536;
+        for (ssize_t n = 1; left > 0 && n > 0; left -= n)
+            n = ReadOnce();
+    }
+};
 
 // The front process as last requested; 0 = this one.
 unsigned int gFrontProcess = 0;
@@ -211,20 +281,29 @@ short OS_ExecuteToolArgv(const std::vector<std::string>& arguments, std::string&
         close(fds[0]);
         return ZIM_Fail(kZIMErr_Missing);
     }
-    char buffer[8192];
-    while (true) {
-        ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+    ToolOutput reader{fds[0], output, cap, cut};
+    // The tool is waited for, not its output pipe: a child it leaves in the background holds
+    // the pipe open, for good when it is a service, and must not keep the caller waiting.
+    int pidfd = ProcessEndDescriptor(pid);
+    int exitStatus = 0;
+    bool ended = false;
+    bool open = true;
+    while (open && !ended) {
+        pollfd watch[2] = {{fds[0], POLLIN, 0}, {pidfd, POLLIN, 0}};
+        int ready = poll(watch, pidfd >= 0 ? 2 : 1, pidfd >= 0 ? -1 : kToolEndPollMillis);
+        if (ready < 0 && errno != EINTR)
             break;
-        size_t room = cap > static_cast<long>(output.size()) ? static_cast<size_t>(cap) - output.size() : 0;
-        output.append(buffer, static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room);
-        if (static_cast<size_t>(n) > room && cut != nullptr)
-            *cut = 1;
+        if (ready > 0 && watch[0].revents != 0)
+            open = reader.ReadOnce() > 0;
+        ended = Ended(pid, exitStatus);
     }
+    if (ended && open)
+        reader.ReadWhatIsThere();
+    if (pidfd >= 0)
+        close(pidfd);
     close(fds[0]);
-    int exitStatus = WaitFor(pid);
+    if (!ended)
+        exitStatus = WaitFor(pid);
     if (status != nullptr)
         *status = exitStatus;
     return 0;

@@ -37,10 +37,12 @@ short OS_ProcessWindowToFront(ProcessSerialNumber* process);
 short OS_SplitCommandLine(const char* line, std::vector<std::string>& arguments);
 
 // Runs the program of arguments[0] (looked up on the program search path when it holds no
-// '/') with the arguments, and reads its standard output to the end or up to `cap` bytes.
-// *cut (may be null) becomes 1 when the output went on beyond the cap; the rest is read and
-// dropped so the tool is never blocked. The program's exit status goes to *status (may be
-// null). 0, or 29002 when the program could not be started.
+// '/') with the arguments, and reads its standard output, keeping up to `cap` bytes, until
+// the program has ended: what it wrote by then is its output. A child it leaves running in
+// the background, still holding the output, is not waited for. *cut (may be null) becomes 1
+// when the output went on beyond the cap; the rest is read and dropped so the tool is never
+// blocked. The program's exit status goes to *status (may be null). 0, or 29002 when the
+// program could not be started.
 short OS_ExecuteToolArgv(const std::vector<std::string>& arguments, std::string& output, long cap, short* cut,
                          int* status);
 

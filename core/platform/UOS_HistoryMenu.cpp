@@ -89,10 +89,18 @@ COS_HistoryMenu::COS_HistoryMenu() = default;
 
 COS_HistoryMenu::~COS_HistoryMenu() = default;
 
+COS_ApplicationMenu* COS_HistoryMenu::MenuWrapper()
+{
+    // The entries are items of the host's menus, so they go through the host's menu object
+    // (the core's own answers only where no host does).
+    if (mMenuWrapper == nullptr)
+        mMenuWrapper.reset(new (std::nothrow) COS_ApplicationMenu(0));
+    return mMenuWrapper.get();
+}
+
 long COS_HistoryMenu::AddMenuItems(MenuRef menu, long listId, long maximum, short checkFiles)
 {
-    if (mMenuWrapper == nullptr)
-        mMenuWrapper.reset(new (std::nothrow) COS_ApplicationMenu(1));
+    MenuWrapper();
     mMenu = menu;
     mListId = listId;
     mCheckFiles = checkFiles;
@@ -124,12 +132,11 @@ long COS_HistoryMenu::AddMenuItems(MenuRef menu, long listId, long maximum, shor
 
 long COS_HistoryMenu::AddMenuItemsTxt(MenuRef parent, char* title, long listId, long maximum, short checkFiles)
 {
-    if (mMenuWrapper == nullptr)
-        mMenuWrapper.reset(new (std::nothrow) COS_ApplicationMenu(1));
-    if (mMenuWrapper == nullptr)
+    COS_ApplicationMenu* wrapper = MenuWrapper();
+    if (wrapper == nullptr)
         return 0;
-    long item = mMenuWrapper->AppendMenuItemTxt(parent, title);
-    MenuRef submenu = item != 0 ? mMenuWrapper->CreateHierMenu(parent, item) : nullptr;
+    long item = wrapper->AppendMenuItemTxt(parent, title);
+    MenuRef submenu = item != 0 ? wrapper->CreateHierMenu(parent, item) : nullptr;
     if (submenu == nullptr)
         return 0;
     return AddMenuItems(submenu, listId, maximum, checkFiles);
@@ -138,12 +145,11 @@ long COS_HistoryMenu::AddMenuItemsTxt(MenuRef parent, char* title, long listId, 
 long COS_HistoryMenu::AddMenuItemsTxtRes(MenuRef parent, short list, short index, long listId, long maximum,
                                          short checkFiles)
 {
-    if (mMenuWrapper == nullptr)
-        mMenuWrapper.reset(new (std::nothrow) COS_ApplicationMenu(1));
-    if (mMenuWrapper == nullptr)
+    COS_ApplicationMenu* wrapper = MenuWrapper();
+    if (wrapper == nullptr)
         return 0;
-    long item = mMenuWrapper->AppendMenuItemTxtRes(parent, list, index);
-    MenuRef submenu = item != 0 ? mMenuWrapper->CreateHierMenu(parent, item) : nullptr;
+    long item = wrapper->AppendMenuItemTxtRes(parent, list, index);
+    MenuRef submenu = item != 0 ? wrapper->CreateHierMenu(parent, item) : nullptr;
     if (submenu == nullptr)
         return 0;
     return AddMenuItems(submenu, listId, maximum, checkFiles);

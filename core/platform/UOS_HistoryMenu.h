@@ -59,6 +59,8 @@ public:
     long GetMaximum() const { return mMaximum; }
 
 private:
+    // The wrapper over the host's menu object, made on first use; null when none came.
+    COS_ApplicationMenu* MenuWrapper();
     CB_LLArray* EntryShownBy(long item);
     // The list in the preferences as they stand now, made when missing; null before
     // AddMenuItems or without preferences. The preferences are read afresh at every start,

@@ -62,10 +62,9 @@ enum : long {
 // carry it (see DumpValue).
 constexpr long kZIMPrefs_DatabaseLogins = -4;
 
-// Numbered alternatives ("path.0", "path.1", ...) tried after the configured path when the
-// log file cannot be opened there. Each attempt is a create and an open on the file system;
-// a folder that refuses them all is not made to answer thousands of times.
-constexpr long kZIMLogOpenAttempts = 10;
+// Attempts to open the log file in all: the configured path, then the numbered alternatives
+// "path.0" up to "path.9998" when it cannot be opened there.
+constexpr long kZIMLogOpenAttempts = 10000;
 
 class COS_ZIMMainLogging : public IOS_LoggingAppender, public virtual CZIM_Debug {
 public:

@@ -1,8 +1,9 @@
 // test_copy_engine.cpp — the install page's copy engine on a host folder under a temporary
 // root: the list of a component's tree (markers skipped, bundles whole), one entry a tick,
 // placeholders, older copies removed below the host's Plug-Ins folder, permissions, the
-// clean-up script (the installer's own program) started from an argument vector, the
-// roll-back of every change after a failure or a cancel, and the pages that follow.
+// clean-up script (the installer's own program) started from an argument vector and waited
+// for without the children it leaves running, the roll-back of every change after a failure
+// or a cancel, and the pages that follow.
 #include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 
+#include "background_child_guard.h"
 #include "installer/UInstallWap.h"
 #include "installer_test_support.h"
 
@@ -443,20 +445,39 @@ TEST_F(CopyEngineTest, CleanUpScriptGetsTheDestinationAsOneArgument)
     EXPECT_EQ(mApp->errorListsShown, 0) << "nothing to tell";
 }
 
+// A script that starts a service leaves it running in the background with the script's
+// output: the installation goes on once the script itself has ended.
+TEST_F(CopyEngineTest, ACleanUpScriptIsWaitedForNotTheChildItLeavesRunning)
+{
+    File("inst/Data/Plug/a.xnt", "A");
+    File("inst/Scripts/start.sh", "#!/bin/sh\nsleep 3600 &\necho $! > \"$1/child.pid\"\necho started\n");
+    chmod((mRoot.Path() + "/inst/Scripts/start.sh").c_str(), 0755);
+    qm_test::BackgroundChildGuard child(mRoot.Path() + "/host/Plug-Ins/Mine/child.pid");
+    Component c = Plug(":Data:Plug", "%Prog%Plug-Ins:Mine");
+    c.script = ":Scripts:start.sh";
+    Install({c});
+    RunToEnd();
+    EXPECT_TRUE(child.Running()) << "the installation waited for the script's child";
+    EXPECT_FALSE(child.Fired());
+    EXPECT_EQ(Read("host/Plug-Ins/Mine/a.xnt"), "A");
+    EXPECT_NE(Page(kInstDlogFinish), nullptr);
+}
+
 TEST_F(CopyEngineTest, CleanUpScriptsRunFromTheInstallersFolderOrADestinationFolderOnly)
 {
     // Each script leaves a mark in its component's destination. Allowed: one shipped in the
     // installer's folder, one the installation copied into its own destination, one in
     // another component's destination. Refused: one elsewhere, one in the host's folder
-    // above the destinations, a link in the installer's folder and one in a destination
-    // that lead out, and paths that climb out and back in.
+    // above the destinations, one in a folder beside the installer's folder or beside a
+    // destination whose name only begins with theirs, a link in the installer's folder and
+    // one in a destination that lead out, and paths that climb out and back in.
     const std::string script = "#!/bin/sh\necho ran > \"$1/ran.txt\"\n";
-    File("inst/Data/Plug/clean.sh", script);
-    File("elsewhere/clean.sh", script);
-    File("inst/Scripts/own.sh", script);
-    File("host/host.sh", script);
-    for (const char* path : {"inst/Data/Plug/clean.sh", "elsewhere/clean.sh", "inst/Scripts/own.sh", "host/host.sh"})
+    const char* const scripts[] = {"inst/Data/Plug/clean.sh", "elsewhere/clean.sh", "inst/Scripts/own.sh",
+                                   "host/host.sh", "inst-old/Scripts/own.sh", "host/Plug-Ins/Mine1-old/clean.sh"};
+    for (const char* path : scripts) {
+        File(path, script);
         chmod((mRoot.Path() + "/" + path).c_str(), 0755);
+    }
     ASSERT_EQ(symlink((mRoot.Path() + "/elsewhere/clean.sh").c_str(), (mInst + "/Scripts/out.sh").c_str()), 0);
     File("inst/Data/Linked/a.xnt");
     File("host/Plug-Ins/Linked/keep.txt");
@@ -473,6 +494,8 @@ TEST_F(CopyEngineTest, CleanUpScriptsRunFromTheInstallersFolderOrADestinationFol
         {"%Prog%Plug-Ins:Mine1:clean.sh", true},
         {Colon("elsewhere") + ":clean.sh", false},
         {"%Prog%host.sh", false},
+        {Colon("inst-old") + ":Scripts:own.sh", false},
+        {"%Prog%Plug-Ins:Mine1-old:clean.sh", false},
         {":Scripts:out.sh", false},
         {"%Prog%Plug-Ins:Linked:out.sh", false},
         {"..:inst:Scripts:own.sh", false},

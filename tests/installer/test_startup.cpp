@@ -135,11 +135,26 @@ TEST_F(StartupTest, ArgumentsOtherThanThePrivilegedOnesEndAtOnce)
 
 TEST_F(StartupTest, TheWarningComesFirstAndItsCancelAsksForNothing)
 {
-    AnswerWarningWith(3);
-    EXPECT_EQ(Main({"-start"}), 0);
-    EXPECT_EQ(qm_testing::RightsRequestCount(), 0);
-    EXPECT_TRUE(qm_testing::LaunchedTools().empty());
-    EXPECT_EQ(qm_testing::BeepCount(), 1);  // the warning beeps as it opens
+    // Whatever the one argument is, an option included.
+    for (const char* argument : {"-start", "--help", "-root1", ""}) {
+        qm_testing::ResetBeepCount();
+        bool warned = false;
+        qm_testing::QueueUserAction([&warned] {
+            COS_Dlog* warning = ZIM_GetDlogMgr()->FindDlogByResID(30011);
+            ASSERT_NE(warning, nullptr);
+            warned = true;
+            qm_testing::ClickControl(warning->GetDlogItem(3)->GetControl());
+        });
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Main({argument}), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << argument;
+        EXPECT_TRUE(warned) << argument;
+        EXPECT_EQ(qm_testing::RightsRequestCount(), 0);
+        EXPECT_TRUE(qm_testing::LaunchedTools().empty());
+        EXPECT_EQ(qm_testing::BeepCount(), 1);  // the warning beeps as it opens
+        gOS_ZIMMainPtr->Release();
+        gOS_ZIMMainPtr = nullptr;
+    }
 }
 
 TEST_F(StartupTest, GrantedRightsStartTheProgramAgainAsThePrivilegedInstance)
@@ -335,17 +350,19 @@ TEST_F(StartupTest, ControlDefinition500DrawsItsTitleInItsBoundsAndTakesItsTempl
 
 struct ProgramRun {
     int status = -1;
+    std::string out;
     std::string err;
 };
 
-// Runs a copy of the installer program in a bundle of its own under root: its executable and
-// compiled resources, and the menu bar's nib only when asked. No arguments: a start that ends
-// at once once the toolbox is set up.
-ProgramRun RunInstallerCopy(const std::string& root, bool withNib)
+// Runs a copy of the installer program in a bundle of its own under root (Installer.app
+// unless another name is given): its executable and compiled resources, and the menu bar's
+// nib only when asked. No arguments: a start that ends at once once the toolbox is set up.
+ProgramRun RunInstallerCopy(const std::string& root, bool withNib, std::vector<std::string> arguments = {},
+                            const std::string& bundle = "Installer.app")
 {
     const std::string built = QM_INSTALLER_PROGRAM;
     const std::string builtResources = built.substr(0, built.rfind("/MacOS/")) + "/Resources";
-    const std::string contents = root + "/Installer.app/Contents";
+    const std::string contents = root + "/" + bundle + "/Contents";
     qm_test::MakeFolders(contents + "/MacOS");
     qm_test::MakeFolders(contents + "/Resources");
     qm_test::MakeFolders(root + "/prefs");
@@ -360,20 +377,26 @@ ProgramRun RunInstallerCopy(const std::string& root, bool withNib)
                                 qm_test::ReadFileBytes(builtResources + "/MacOSXMainMenu.nib"));
     qm_test::ScopedEnv prefs("QM_PREFS_DIR", (root + "/prefs").c_str());
     qm_test::ScopedEnv temp("QM_TEMP_DIR", (root + "/temp").c_str());
+    const std::string outPath = root + "/stdout.txt";
     const std::string errPath = root + "/stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     ProgramRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int st = 0;
         waitpid(pid, &st, 0);
         run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     }
     posix_spawn_file_actions_destroy(&actions);
+    run.out = qm_test::ReadFileBytes(outPath);
     run.err = qm_test::ReadFileBytes(errPath);
     return run;
 }
@@ -389,6 +412,31 @@ TEST(InstallerProgram, AMissingMenuBarEndsOnTheFatalAlertAsAFailure)
     ProgramRun bare = RunInstallerCopy(root.Path() + "/bare", false);
     EXPECT_EQ(bare.status, 1);
     EXPECT_EQ(bare.err, "The installer's menu bar could not be loaded.\n");
+}
+
+// The program as built takes no option of its own: one argument, whatever it is, leads to the
+// warning and the rights request. The copy lies in a bundle of another name, so that the
+// privileged instance the request would start is not there: the request's status tells that
+// it was made (the stand-in grants rights only to a process already running as root).
+TEST(InstallerProgram, OneArgumentOfAnyKindAsksForTheRights)
+{
+    qm_test::TempFolder root;
+    ASSERT_TRUE(root.Make("qm_installer_program_", qm_test::TestTempBase()));
+    const OSStatus status = geteuid() == 0 ? errAuthorizationToolExecuteFailure : errAuthorizationDenied;
+    const std::string said = "Status: " + std::to_string(status) + "\n";
+    // No user answers the warning in these processes: the stand-in gives its modal loop up and
+    // the warning is still open when the process ends, holding what an open dialog holds. The
+    // sanitizer build's leak check at the end would list that; it is left out here.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    qm_test::ScopedEnv noLeakCheck("ASAN_OPTIONS",
+                                   (std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0").c_str());
+    int i = 0;
+    for (const char* argument : {"--help", "-h", "-start"}) {
+        ProgramRun run = RunInstallerCopy(root.Path() + "/" + std::to_string(i++), true, {argument}, "Setup.app");
+        EXPECT_EQ(run.status, 0) << argument;
+        EXPECT_EQ(run.out, said) << argument;
+        EXPECT_EQ(run.err, "") << argument;
+    }
 }
 
 // The alert itself, as the toolkit shows it to the user, in a process of its own: the fatal

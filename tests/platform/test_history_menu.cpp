@@ -1,6 +1,6 @@
 // test_history_menu.cpp — the recently used list in the preferences and its menu items:
 // ranks, ageing out, items keeping their places, missing files skipped, letter case, marks,
-// values.
+// values, and the items made through the host's menu object.
 #include <gtest/gtest.h>
 
 #include <Carbon/Carbon.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HIToolbox/testing_toolkit.h"
+#include "ZIM_ObjectIds.h"
 #include "application_test_support.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
@@ -55,6 +56,44 @@ protected:
     }
 
     MenuRef mMenu = nullptr;
+};
+
+// A menu object over the toolkit's menus that writes down every item it makes or renames.
+class RecordingMenu : public IMAC_ApplicationMenu {
+public:
+    explicit RecordingMenu(std::vector<std::string>& log) : mLog(log) {}
+    long AppendMenuItemTxt(MenuRef menu, char* text) override
+    {
+        mLog.push_back(std::string("append ") + text);
+        return IMAC_ApplicationMenu::AppendMenuItemTxt(menu, text);
+    }
+    short SetMenuItemText(MenuRef menu, long item, char* text) override
+    {
+        mLog.push_back(std::string("set ") + text);
+        return IMAC_ApplicationMenu::SetMenuItemText(menu, item, text);
+    }
+    MenuRef CreateHierMenu(MenuRef menu, long item) override
+    {
+        mLog.push_back("submenu");
+        return IMAC_ApplicationMenu::CreateHierMenu(menu, item);
+    }
+
+private:
+    std::vector<std::string>& mLog;
+};
+
+// A host that answers the host's menu object, and nothing else, with a recording menu.
+class MenuHost : public TestHost {
+public:
+    MenuHost() : TestHost("menus", kZIMHostInDesign) {}
+    void* AppCreateObject(long id, void*) override
+    {
+        mAsked.push_back(id);
+        if (id != kZIMObjHostMenu)
+            return nullptr;
+        return static_cast<IOS_ApplicationMenu*>(new RecordingMenu(mLog));
+    }
+    std::vector<std::string> mLog;
 };
 
 }  // namespace
@@ -202,4 +241,26 @@ TEST_F(HistoryMenu, SubmenusAndNoPreferences)
     ASSERT_NE(submenu, nullptr);
     history.AddToHistorieList(T("first"), nullptr);
     EXPECT_EQ(CountMenuItems(submenu), 1);
+}
+
+// The history's items belong in the host's menus: they are made through the host's menu
+// object, not through the core's own.
+TEST_F(HistoryMenu, ItemsAreMadeThroughTheHostsMenuObject)
+{
+    MenuHost host;
+    Start(&host);
+    {
+        COS_HistoryMenu history;
+        ASSERT_NE(history.AddMenuItemsTxt(mMenu, T("Recent"), 4, 2, 0), 0);
+        for (const char* text : {"a", "b", "c"})
+            ASSERT_EQ(history.AddToHistorieList(const_cast<char*>(text), nullptr), 1);
+    }
+    // Each addition walks the list oldest first: the older entries move down an item, the new
+    // one takes the first.
+    EXPECT_EQ(host.mLog, (std::vector<std::string>{"append Recent", "submenu", "append a", "append a", "set b",
+                                                   "set b", "set c"}));
+    host.mLog.clear();
+    COS_HistoryMenu again;
+    ASSERT_EQ(again.AddMenuItems(mMenu, 4, 2, 0), 1);
+    EXPECT_EQ(host.mLog, (std::vector<std::string>{"append c", "append b"})) << "newest first";
 }

@@ -3,6 +3,7 @@
 // level markers, escapes, indentation), level and source filters, the numbered fallback files,
 // and the value dumps with the preferences' database logins kept out of them.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <regex>
@@ -384,27 +385,29 @@ TEST_F(LoggingTest, ALogFileInUseIsReplacedByTheNextNumberedFile)
     holder.Close();
 }
 
-// Each attempt is a create and an open on the file system: a folder where none succeeds is
-// given up after kZIMLogOpenAttempts (the path itself and .0 up to .8), not after 10,000.
-TEST_F(LoggingTest, NumberedAlternativesAreBoundedToAFewAttempts)
+// A log that cannot be opened is tried under 10,000 names in all: the path itself, then .0 up
+// to .9998. A folder standing at a name makes that attempt fail at once, so the whole run
+// stays cheap.
+TEST_F(LoggingTest, NumberedAlternativesRunFromThePathToNumber9998)
 {
-    ASSERT_EQ(kZIMLogOpenAttempts, 10);
-    std::vector<std::unique_ptr<CFile>> holders;
-    for (long i = -1; i < kZIMLogOpenAttempts - 1; ++i) {
-        std::string posix = LogPath() + (i < 0 ? "" : "." + std::to_string(i));
-        WriteFileBytes(posix, "");
-        holders.push_back(std::make_unique<CFile>(T(Colon(posix).c_str())));
-        ASSERT_EQ(holders.back()->Open(kZIMPerm_ReadWrite), 0) << posix;
+    auto Numbered = [this](long i) { return LogPath() + (i < 0 ? "" : "." + std::to_string(i)); };
+    for (long i = -1; i < 9998; ++i)
+        ASSERT_EQ(mkdir(Numbered(i).c_str(), 0755), 0) << Numbered(i);
+    {
+        COS_ZIMMainLogging& appender = Configure("[OUTPUT]\nACTIVE=YES\n");
+        EXPECT_EQ(appender.LogActive(), 1);
+        EXPECT_EQ(std::string(appender.GetPath()), Colon(LogPath()) + ".9998");
+        EXPECT_NE(ReadFileBytes(Numbered(9998)).find("LEVEL\tTIME"), std::string::npos);
+        EXPECT_EQ(appender.Close(), 0);
     }
-    WriteConfig("[OUTPUT]\nACTIVE=YES\n");
-    COS_ZIMMainLogging& appender = MakeAppender(false);
-    EXPECT_EQ(appender.ReadFlags(static_cast<long>(kZIMLogMode_ReadConfiguration)), 0);
+
+    // With the last name taken as well the log stays off, and no further name is tried.
+    ASSERT_EQ(unlink(Numbered(9998).c_str()), 0);
+    ASSERT_EQ(mkdir(Numbered(9998).c_str(), 0755), 0);
+    COS_ZIMMainLogging& appender = Configure("[OUTPUT]\nACTIVE=YES\n");
     EXPECT_EQ(appender.LogActive(), 0);
-    EXPECT_NE(appender.Open(0), 0);
-    EXPECT_FALSE(Exists(LogPath() + ".9"));
-    EXPECT_EQ(std::string(appender.GetPath()), Colon(LogPath()));
-    for (auto& holder : holders)
-        holder->Close();
+    EXPECT_FALSE(Exists(Numbered(9999)));
+    EXPECT_EQ(std::string(appender.GetPath()), Colon(LogPath())) << "a later opening starts from the path again";
 }
 
 TEST_F(LoggingTest, AFolderThatCannotHoldTheLogLeavesItOff)

@@ -1,11 +1,13 @@
 // Tests of the launcher and the tool runner: command lines split without a shell, a real
-// small program's output read whole or cut at the cap (and reported), launching and waiting.
+// small program's output read whole or cut at the cap (and reported), the tool waited for
+// and not a background child that holds its output, launching and waiting.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "background_child_guard.h"
 #include "file_services_test_support.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_globale.h"
@@ -96,6 +98,26 @@ TEST(OSProcess, ToolOutputIsReadWholeOrCutAndReported)
     EXPECT_EQ(OS_ExecuteTool(const_cast<char*>("/no/such/tool"), &out), 29002);
     EXPECT_STREQ(out.Get(), "");
     EXPECT_EQ(OS_ExecuteTool(const_cast<char*>("tool \"open"), &out), 29002);
+}
+
+// A tool that leaves a child in the background, holding the tool's output, has ended when it
+// exits: what it wrote up to then is its output, and the child is not waited for.
+TEST(OSProcess, TheToolIsWaitedForNotABackgroundChildHoldingItsOutput)
+{
+    qm_test::TempFolder folder("tool");
+    std::string starter =
+        MakeProgram(folder.Path(), "starter", "echo started\nsleep 3600 &\necho $! > \"$1\"\necho done\nexit 4\n");
+    std::string pidFile = folder.Path() + "/child.pid";
+    qm_test::BackgroundChildGuard child(pidFile);
+    std::string text;
+    short cut = 9;
+    int status = 0;
+    EXPECT_EQ(OS_ExecuteToolArgv({starter, pidFile}, text, 1000, &cut, &status), 0);
+    EXPECT_TRUE(child.Running()) << "the tool's run ended only with the child";
+    EXPECT_FALSE(child.Fired());
+    EXPECT_EQ(text, "started\ndone\n");
+    EXPECT_EQ(cut, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4);
 }
 
 TEST(OSProcess, LaunchWaitsForTheProcessOrLeavesItRunning)

@@ -1,6 +1,6 @@
 // test_xml_query.cpp — the XML query service: documents from memory and from files, queries
 // and their results as XML or as cursors, attributes, sub-elements, names, error texts, and
-// the query text left as the caller gave it.
+// the carriage returns taken out of the caller's query text.
 #include <gtest/gtest.h>
 
 #include <CoreServices/Files.h>
@@ -115,13 +115,18 @@ TEST_F(XMLQueryTest, MalformedTextOrQueryIsAnErrorWithItsText)
     EXPECT_EQ(message.utf8(), "") << "each query starts a new error text";
 }
 
-TEST_F(XMLQueryTest, CarriageReturnsAreDroppedFromACopyOfTheQuery)
+TEST_F(XMLQueryTest, CarriageReturnsAreRemovedFromTheCallersQuery)
 {
     ASSERT_EQ(mQuery->InitXMLFromMem(reinterpret_cast<unsigned char*>(const_cast<char*>(kCatalog))), 0);
-    Wide query("/catalog/\r\rpic[@id='p2']\r/name");
+    Wide query("\r/catalog/\r\rpic[@id='p2']\r/name\r");
     EXPECT_EQ(mQuery->ExecuteQuery(query.get()), 0);
     EXPECT_EQ(Drain(mQuery), "<name>Bridge</name>");
-    EXPECT_EQ(query.utf8(), "/catalog/\r\rpic[@id='p2']\r/name");
+    EXPECT_EQ(query.utf8(), "/catalog/pic[@id='p2']/name");
+    EXPECT_EQ(query.get()->Len(), 27);
+
+    Wide returns("\r\r");
+    mQuery->ExecuteQuery(returns.get());  // nothing is left to run: the engine's error
+    EXPECT_EQ(returns.get()->Len(), 0);
 }
 
 TEST_F(XMLQueryTest, CursorsReadNamesAttributesElementsAndRunQueriesOfTheirOwn)

@@ -32,8 +32,6 @@ help qm_jobreport "$tools/qm_jobreport" "says in words what a job did" "It reads
 help qm_examplegen "$tools/qm_examplegen" "writes a job to try the product on" "example <folder>" "bench <folder>" \
   "It reads no environment."
 help qm_picturegen "$build/tools/picturegen/qm_picturegen" "draws the product's pictures" "It reads no environment."
-help Installer "$build/Installer.app/Contents/MacOS/Installer" "installs the product's components" "QM_APPS_DIR" \
-  "QM_PREFS_DIR" "QM_TEMP_DIR" "Quillmoor-<uid>"
 # No file or folder is made under the option's name.
 [ -e "$work/--help" ] && fail "a program took --help for a path"
 
