@@ -63,6 +63,9 @@ enum : int32_t {
     kCellRepeatAsInfo = 0x400,
 };
 
+// The coordinate that no grid holds: a grid address that names no cell.
+constexpr int32_t kInvalidGridCoordinate = -1;
+
 class CInTable final : public IOS_Table {
 public:
     CInTable() = default;
@@ -181,6 +184,16 @@ public:
     // is loaded); null: the table cannot be threaded.
     typedef IOS_TextBox* (*TextBoxMaker)();
     static TextBoxMaker sTextBoxMaker;
+
+    // The table and the top-left cell of the last cell selection the layout helpers read
+    // (GetCurBox), for the slug adapter's cell mode and the helpers' cell-type query; the
+    // adapter's own operations do not use them. No table and no cell at load.
+    struct GridAddress {
+        int32_t row = kInvalidGridCoordinate;
+        int32_t column = kInvalidGridCoordinate;
+    };
+    static lh::UID sTableModelUID;
+    static GridAddress sTabCellTopLeft;
 
     // Asked once from the core's factory and kept.
     IApp_Tolvane* LinkService();

@@ -41,6 +41,9 @@ void* CoreObject(long id)
 
 }  // namespace
 
+lh::UID CInTable::sTableModelUID = lh::kInvalidUID;
+CInTable::GridAddress CInTable::sTabCellTopLeft;
+
 CInTable::~CInTable()
 {
     if (mLinks != nullptr)

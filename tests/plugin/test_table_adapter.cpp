@@ -350,8 +350,8 @@ TEST_F(TableAdapter, TemplateFlagsAndInfoComeThroughTheLinkServiceFromTheCells)
 TEST_F(TableAdapter, SlugsOfCellsWriteTheCellsStoreAndRefreshTheRecord)
 {
     MakeTable(2, 2);
-    CInLayoutHelpers::sTableModelUID = table;
-    CInLayoutHelpers::sTabCellTopLeft = {0, 1};
+    CInTable::sTableModelUID = table;
+    CInTable::sTabCellTopLeft = {0, 1};
     CInSlug slug;
     ASSERT_EQ(slug.Initalize(0, CInSlug::kTableCellSlug, CoreTag("DATA"), 1), 0);
     char bytes[] = "cell";
@@ -377,7 +377,13 @@ TEST_F(TableAdapter, SlugsOfCellsWriteTheCellsStoreAndRefreshTheRecord)
     EXPECT_EQ(other.Initalize(frame, CInSlug::kBoxSlug, CoreTag("DATA"), 0), -1) << "no such cell";
     CInSlug::sFromAppFlagFromBoxlink = 0;
 
-    CInLayoutHelpers::sTableModelUID = lh::kInvalidUID;
+    // The cell address as it is at load names no cell, not the table's first one.
+    CInTable::sTabCellTopLeft = CInTable::GridAddress();
+    EXPECT_EQ(CInTable::sTabCellTopLeft.row, kInvalidGridCoordinate);
+    EXPECT_EQ(CInTable::sTabCellTopLeft.column, kInvalidGridCoordinate);
+    EXPECT_EQ(slug.Initalize(0, CInSlug::kTableCellSlug, CoreTag("DATA"), 1), -1) << "no cell chosen";
+    CInTable::sTableModelUID = lh::kInvalidUID;
+    CInTable::sTabCellTopLeft = {0, 1};
     EXPECT_EQ(slug.Initalize(0, CInSlug::kTableCellSlug, CoreTag("DATA"), 1), -1) << "no table chosen";
 
     // A text frame whose table carries link information stands for the table.
