@@ -103,6 +103,9 @@ public:
     long GetColCount() const;
     lh::UID GetTableUID() const { return mTableUID; }
     const lh::UIDRef& GetPageItemRef() const { return mTableFrame; }
+    // The page item that stands for a box of the front document: the box itself, or for a
+    // table the frame that shows it (null when it has none, or the box is not there).
+    static lh::UIDRef PageItemOfBox(long box);
     const lh::UIDRef& GetTextModelRef() const { return mStory; }
     const lh::UIDRef& GetProbedFrame() const { return mProbedFrame; }
     long FirstRepeatColumn() const { return mFirstRepeatCol; }

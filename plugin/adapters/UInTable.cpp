@@ -95,6 +95,15 @@ short CInTable::Initalize(long uid)
     return 0;
 }
 
+lh::UIDRef CInTable::PageItemOfBox(long box)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    if (ref.IsNull() || !inIsTableBox(*ref.db, ref.uid))
+        return ref;
+    CInTable table;
+    return table.Initalize(box) == 0 ? table.GetPageItemRef() : lh::UIDRef();
+}
+
 bool CInTable::Grid(lh::TableGrid* grid) const
 {
     return Bound() && lh::ReadTableGrid(*mTable.db, mTable.uid, grid);

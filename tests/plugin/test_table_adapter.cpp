@@ -15,6 +15,7 @@
 #include "InAdapters.h"
 #include "InBox.h"
 #include "InFixedValue.h"
+#include "InLayer.h"
 #include "InLayoutHelpers.h"
 #include "InSlug.h"
 #include "InTable.h"
@@ -286,6 +287,12 @@ TEST_F(TableAdapter, BindsATableOrTheFrameThatHoldsOne)
     CInBox box;
     ASSERT_EQ(box.Initalize(table), 0);
     EXPECT_EQ(box.GetItem(), frame);
+    lh::NewDocumentLayer(*db, "Tables");
+    ASSERT_EQ(box.MoveToLayer(const_cast<char*>("Tables")), 0);
+    CInLayer layers;
+    plugin_test::TestString name;
+    EXPECT_EQ(layers.GetBoxLayer(table, &name), 0);
+    EXPECT_EQ(name.Text(), "Tables") << "the layer of the table's frame";
 
     // The factory hands the adapter out for the core.
     IOS_Table* made = static_cast<IOS_Table*>(inCreateAdapter(kZIMObjTable));
