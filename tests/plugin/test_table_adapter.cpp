@@ -824,6 +824,22 @@ TEST_F(TableAdapter, ABottomFixedTableKeepsItsBottomEdge)
     EXPECT_DOUBLE_EQ(FrameBounds().top, top) << "a loose bottom keeps the top";
 }
 
+TEST_F(TableAdapter, FittingTheFrameKeepsTheTopOfAMovedFrameElseItsBottom)
+{
+    MakeTable(2, 2);  // 40 points of table in a frame from 30 down to 400
+    CInTable adapter;
+    EXPECT_EQ(adapter.AdjustTableMove(1), -1) << "not bound";
+    ASSERT_EQ(adapter.Initalize(table), 0);
+    ASSERT_EQ(adapter.AdjustTableMove(0), 0);
+    EXPECT_EQ(FrameBounds().top, 360);
+    EXPECT_EQ(FrameBounds().bottom, 400);
+    ASSERT_EQ(adapter.MakeTextFrameBig(), 0);
+    ASSERT_EQ(FrameBounds().bottom, 1400);
+    ASSERT_EQ(adapter.AdjustTableMove(1), 0);
+    EXPECT_EQ(FrameBounds().top, 360);
+    EXPECT_EQ(FrameBounds().bottom, 400);
+}
+
 TEST_F(TableAdapter, TheTableHeightBreaksAtAGroup)
 {
     MakeTable(5, 1);
