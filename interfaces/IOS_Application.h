@@ -23,9 +23,9 @@ enum : long {
     kZIMHostCodeInDesignCS4 = 8,
 };
 
-// No virtual destructor ahead of the slots: a host object is ended by whoever made it,
-// never by the core through this type. Slots 10 and 19 have bodies here, so a host need
-// not supply them.
+// The virtual destructor closes the table (slots 21, 22), after every operation. It is
+// protected: a host object is ended by whoever made it, never by the core through this type.
+// Slots 10 and 19 have bodies here, so a host need not supply them.
 class IOS_Application {
 public:
     // The host's object for the identifier (owned by the caller), or null when the host does
@@ -55,5 +55,5 @@ public:
     virtual void AppPaletteSetTitleW(long palette, IOS_WString* title) = 0;       // slot 20
 
 protected:
-    ~IOS_Application() = default;
+    virtual ~IOS_Application() = default;                                         // slots 21, 22
 };

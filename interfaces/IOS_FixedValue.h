@@ -29,7 +29,7 @@ public:
     virtual short SetWithInt32(long value) = 0;                  // slot 16
     virtual long GetAsInt32() = 0;                               // slot 17
     virtual short Round() = 0;                                   // slot 18: whole host units
-    virtual short Truncate() = 0;                                // slot 19: whole host units
+    virtual long Truncate() = 0;                                 // slot 19: the value cut toward zero; the value stays
 
 protected:
     ~IOS_FixedValue() = default;

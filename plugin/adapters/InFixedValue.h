@@ -29,7 +29,7 @@ public:
     short SetWithInt32(long value) override;
     long GetAsInt32() override;
     short Round() override;
-    short Truncate() override;
+    long Truncate() override;
 
     // Asks the millimetre unit whether it reads "10,7 mm" and keeps the answer in
     // sUseCommaDelimiter; 1 when the measurement system and the unit are there.

@@ -79,16 +79,6 @@ public:
 
     // 1 while the core walks master pages (set by SetMasterPageMode, 0 at load).
     static int16_t sIsMasterModeOn;
-    // 1 while linked frames and anchors are to be drawn (ShowConnections, 0 at load).
-    static int16_t sShowConnections;
-    // The table and the top-left cell (row, column) of the last cell selection read, for the
-    // table adapter.
-    struct GridAddress {
-        int32_t row = 0;
-        int32_t column = 0;
-    };
-    static lh::UID sTableModelUID;
-    static GridAddress sTabCellTopLeft;
 
     // Reads the selection into this object through the plug-in's selection suite; 0, or 1
     // when there is no front document.

@@ -63,6 +63,9 @@ enum : int32_t {
     kCellRepeatAsInfo = 0x400,
 };
 
+// The coordinate that no grid holds: a grid address that names no cell.
+constexpr int32_t kInvalidGridCoordinate = -1;
+
 class CInTable final : public IOS_Table {
 public:
     CInTable() = default;
@@ -100,6 +103,9 @@ public:
     long GetColCount() const;
     lh::UID GetTableUID() const { return mTableUID; }
     const lh::UIDRef& GetPageItemRef() const { return mTableFrame; }
+    // The page item that stands for a box of the front document: the box itself, or for a
+    // table the frame that shows it (null when it has none, or the box is not there).
+    static lh::UIDRef PageItemOfBox(long box);
     const lh::UIDRef& GetTextModelRef() const { return mStory; }
     const lh::UIDRef& GetProbedFrame() const { return mProbedFrame; }
     long FirstRepeatColumn() const { return mFirstRepeatCol; }
@@ -181,6 +187,16 @@ public:
     // is loaded); null: the table cannot be threaded.
     typedef IOS_TextBox* (*TextBoxMaker)();
     static TextBoxMaker sTextBoxMaker;
+
+    // The table and the top-left cell of the last cell selection the layout helpers read
+    // (GetCurBox), for the slug adapter's cell mode and the helpers' cell-type query; the
+    // adapter's own operations do not use them. No table and no cell at load.
+    struct GridAddress {
+        int32_t row = kInvalidGridCoordinate;
+        int32_t column = kInvalidGridCoordinate;
+    };
+    static lh::UID sTableModelUID;
+    static GridAddress sTabCellTopLeft;
 
     // Asked once from the core's factory and kept.
     IApp_Tolvane* LinkService();

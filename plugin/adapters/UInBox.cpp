@@ -69,12 +69,8 @@ short CInBox::Initalize(long box)
 {
     mDocument = 0;
     mItem = mParent = lh::kInvalidUID;
-    lh::UIDRef ref = inGetRefFromBox(box);
     // A table stands for the frame that shows it.
-    if (!ref.IsNull() && inIsTableBox(*ref.db, ref.uid)) {
-        CInTable table;
-        ref.uid = table.Initalize(box) == 0 ? table.GetPageItemRef().uid : lh::kInvalidUID;
-    }
+    lh::UIDRef ref = CInTable::PageItemOfBox(box);
     if (ref.IsNull() || !lh::IsPageItem(*ref.db, ref.uid) || ref.db->Get(ref.uid)->parent == lh::kInvalidUID)
         return -1;
     mDocument = inGetDocumentHandle(ref.db);

@@ -180,8 +180,7 @@ short CInFixedValue::Round()
     return 0;
 }
 
-short CInFixedValue::Truncate()
+long CInFixedValue::Truncate()
 {
-    long v = CutToLong(mValue);
-    return static_cast<short>(v > SHRT_MAX ? SHRT_MAX : v < SHRT_MIN ? SHRT_MIN : v);
+    return CutToLong(mValue);
 }

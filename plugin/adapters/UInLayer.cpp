@@ -6,6 +6,7 @@
 
 #include "IOS_String.h"
 #include "InLayoutQueries.h"
+#include "InTable.h"
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHLayout.h"
 
@@ -69,7 +70,8 @@ short CInLayer::NextLayer(IOS_String* name)
 
 short CInLayer::GetBoxLayer(long box, IOS_String* name)
 {
-    lh::UIDRef ref = inGetRefFromBox(box);
+    // A table has the layer of the frame that shows it.
+    lh::UIDRef ref = CInTable::PageItemOfBox(box);
     if (ref.IsNull() || !lh::IsPageItem(*ref.db, ref.uid) || name == nullptr)
         return -1;
     // Read through the document's unchangeable face: a read must not count as a change.

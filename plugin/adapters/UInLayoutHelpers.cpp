@@ -17,6 +17,7 @@
 #include "IOS_TextBox.h"
 #include "InAdapters.h"
 #include "InBox.h"
+#include "InDrawEventServiceData.h"
 #include "InDropCapture.h"
 #include "InImageBlockInfo.h"
 #include "InItemHelpers.h"
@@ -97,9 +98,6 @@ bool StoryOfBox(long box, lh::Database** db, lh::UID* story, std::vector<lh::Tex
 }  // namespace
 
 int16_t CInLayoutHelpers::sIsMasterModeOn = 0;
-int16_t CInLayoutHelpers::sShowConnections = 0;
-lh::UID CInLayoutHelpers::sTableModelUID = lh::kInvalidUID;
-CInLayoutHelpers::GridAddress CInLayoutHelpers::sTabCellTopLeft;
 
 bool CInLayoutHelpers::ValidBoxid(const lh::Database& db, lh::UID item)
 {
@@ -168,17 +166,17 @@ short CInLayoutHelpers::ReadSelection(lh::UIDList& items, std::shared_ptr<InCell
 
 long CInLayoutHelpers::GetCurBox()
 {
-    sTableModelUID = lh::kInvalidUID;
+    CInTable::sTableModelUID = lh::kInvalidUID;
     lh::UIDList items;
     std::shared_ptr<InCellFocus> focus;
     if (ReadSelection(items, focus) != 0)
         return 0;
     if (focus != nullptr) {
-        sTabCellTopLeft = {focus->cells.firstRow, focus->cells.firstColumn};
+        CInTable::sTabCellTopLeft = {focus->cells.firstRow, focus->cells.firstColumn};
         mMultiCell = focus->cells.lastColumn > focus->cells.firstColumn ? 1 : 0;
         if (!focus->table.db->Exists(focus->table.uid))
             return 0;
-        sTableModelUID = focus->table.uid;
+        CInTable::sTableModelUID = focus->table.uid;
         return focus->table.uid;
     }
     return items.Length() == 1 ? items.At(0) : 0;
@@ -334,9 +332,9 @@ long CInLayoutHelpers::GetCellType(long& type)
     if (mMultiCell != 0)
         return -1;
     CInTable table;
-    if (short err = table.Initalize(sTableModelUID); err != 0)
+    if (short err = table.Initalize(CInTable::sTableModelUID); err != 0)
         return err;
-    return table.GetCellType(sTabCellTopLeft.column, sTabCellTopLeft.row, type);
+    return table.GetCellType(CInTable::sTabCellTopLeft.column, CInTable::sTabCellTopLeft.row, type);
 }
 
 // --- pages and sections
@@ -504,14 +502,14 @@ short CInLayoutHelpers::IsMasterPageShown()
 
 short CInLayoutHelpers::ShowConnections(short on)
 {
-    sShowConnections = on;
+    CInDrawEventServiceData::sShowConnections = on;
     RedrawScreen();
     return 0;
 }
 
 short CInLayoutHelpers::GetConnectionsVisibleState()
 {
-    return sShowConnections;
+    return CInDrawEventServiceData::sShowConnections;
 }
 
 short CInLayoutHelpers::RedrawScreen()

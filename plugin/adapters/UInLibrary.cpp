@@ -131,7 +131,7 @@ lh::ErrorCode CInLibrary::ConvertHiddenLinksToTolv(lh::UIDList& copies, lh::UIDL
         return 0;
     lh::LayoutView* view = inQueryFrontLayoutData();
     lh::UIDRef target = view == nullptr ? lh::UIDRef() : lh::UIDRef{view->document, view->ActiveSpreadLayer()};
-    CSSequencePtr sequence(lh::kSuccess);
+    CSSequencePtr sequence(1);
     CInDocument document;
     lh::ErrorCode err = document.ProcessDuplicateCmd(selection, target);
     copies = err == lh::kSuccess ? document.GetCopyList() : lh::UIDList();
@@ -223,14 +223,14 @@ short CInLibrary::CopyItem(char* name, long page, IOS_FixedValue* x, IOS_FixedVa
 {
     if (name == nullptr || x == nullptr || y == nullptr)
         return -1;
-    CSSequencePtr sequence(lh::kSuccess);
+    // The sequence stays in its error state until the copy has succeeded: a copy that ends
+    // early is discarded by the host, with the sequence of any caller that holds it.
+    CSSequencePtr sequence(1);
     lh::UIDList placed;
     lh::ErrorCode err = CopyPageItemsFromLib(NameOf(name), placed);
     SetCopied(err == lh::kSuccess ? placed : lh::UIDList());
-    if (err != lh::kSuccess) {
-        sequence.SetState(err);
+    if (err != lh::kSuccess)
         return -1;
-    }
     ConvertTolvToHiddenLinks(mCopied);
     CInSpreadAndPages pages;
     pages.Initalize(-1);

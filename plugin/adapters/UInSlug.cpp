@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "AutoDataBaseTransaction.h"
-#include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
 #include "InTable.h"
 #include "TolvaneSetDataCmd.h"
@@ -58,8 +57,7 @@ short CInSlug::Initalize(long target, short kind, unsigned long tag, short dirty
     if (sFromAppFlagFromBoxlink == 1)
         return BindCell(db, sTableModelUID, sTabCellCol, sTabCellRow);
     if (kind == kTableCellSlug)
-        return BindCell(db, CInLayoutHelpers::sTableModelUID, CInLayoutHelpers::sTabCellTopLeft.column,
-                        CInLayoutHelpers::sTabCellTopLeft.row);
+        return BindCell(db, CInTable::sTableModelUID, CInTable::sTabCellTopLeft.column, CInTable::sTabCellTopLeft.row);
     // A text frame whose table carries link information gives the table's store.
     if (kind == kBoxSlug && db != nullptr) {
         lh::UID table = inGetTableInTextFrame(*db, mTarget);
@@ -128,7 +126,7 @@ void CInSlug::ChangeCell(void* bytes, unsigned long length, bool remove)
     // The table keeps a copy of its template rows' cell stores for when it is restructured.
     if (mKind == kTableCellSlug) {
         CInTable table;
-        if (table.Initalize(CInLayoutHelpers::sTableModelUID) == 0 && table.FillSuperSlug() == 0)
+        if (table.Initalize(CInTable::sTableModelUID) == 0 && table.FillSuperSlug() == 0)
             table.WriteSuperSlug();
     }
 }

@@ -33,6 +33,11 @@ public:
     ~CellSlugMode() { CInSlug::sFromAppFlagFromBoxlink = 0; }
 };
 
+// How the text-box adapter fits a frame to its text (AdjustText): keeping the frame's top
+// edge, or its bottom edge.
+constexpr long kFitKeepingTheBottom = 1;
+constexpr long kFitKeepingTheTop = 2;
+
 void* CoreObject(long id)
 {
     IOS_ApplicationHandler* core = inGetCoreHandler();
@@ -40,6 +45,9 @@ void* CoreObject(long id)
 }
 
 }  // namespace
+
+lh::UID CInTable::sTableModelUID = lh::kInvalidUID;
+CInTable::GridAddress CInTable::sTabCellTopLeft;
 
 CInTable::~CInTable()
 {
@@ -90,6 +98,15 @@ short CInTable::Initalize(long uid)
         mLaterThreadFrame = thread.front() != mTableFrame.uid ? 1 : 0;
     }
     return 0;
+}
+
+lh::UIDRef CInTable::PageItemOfBox(long box)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    if (ref.IsNull() || !inIsTableBox(*ref.db, ref.uid))
+        return ref;
+    CInTable table;
+    return table.Initalize(box) == 0 ? table.GetPageItemRef() : lh::UIDRef();
 }
 
 bool CInTable::Grid(lh::TableGrid* grid) const
@@ -310,18 +327,25 @@ short CInTable::SetHeight(lh::PMReal height)
     return CInBox::DoSetHeightAndWidth(mTableFrame, height, bounds.Width()) == lh::kSuccess ? 0 : -1;
 }
 
-short CInTable::AdjustTableMove(short)
+short CInTable::AdjustTableMove(short moved)
 {
-    // The frame takes the height its table needs: the table stands at its top.
-    lh::TableGrid grid;
-    if (!Grid(&grid))
+    // The frame is fitted to its text, the table: a frame that was moved keeps its top edge,
+    // any other keeps its bottom edge.
+    if (mTableFrame.IsNull() || !mDb->Exists(mTableFrame.uid))
         return -1;
-    return SetHeight(lh::TableHeight(grid));
+    IOS_TextBox* text = inNewTextBox();
+    if (text == nullptr)
+        return -1;
+    short err = text->Initalize(mTableFrame.uid);
+    if (err == 0)
+        err = text->AdjustText(moved != 0 ? kFitKeepingTheTop : kFitKeepingTheBottom);
+    text->Release();
+    return err;
 }
 
 lh::PMReal CInTable::GetHeight()
 {
-    AdjustTableMove(0);
+    AdjustTableMove(1);
     lh::TableGrid grid;
     if (!Grid(&grid))
         return 0;

@@ -152,10 +152,13 @@ short CInTable::PlaceRowPictures(long tableRow, long dataRow, long dataRows, lon
         CInPictureBox picture;
         if (picture.Initalize(frame.uid) != 0)
             return -1;
-        if (loaded == 0)
-            picture.ClearPicture();
-        else
-            picture.AdjustPictureContent(GetCellFlag(c, tableRow));
+        // A picture that was not loaded leaves the frame empty, and an empty frame fits as it
+        // is. A failed step ends the fill with its error: the frames not yet anchored are
+        // deleted with the other temporary items.
+        if (short err = loaded == 0 ? picture.ClearPicture() : 0; err != 0)
+            return err;
+        if (short err = picture.AdjustPictureContent(GetCellFlag(c, tableRow)); err != 0)
+            return err;
         if (short err = InsertInline(c, tableRow, frame); err != 0)
             return err;
         mTempItems.Remove(mTempItems.Location(frame.uid));

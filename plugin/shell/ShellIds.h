@@ -17,6 +17,10 @@ enum : int32_t {
     kTolvaneNoopActionID = 684298,
 
     kHostQuitCmdClass = 307,
+
+    // The host's document signals, by service id: the document responder hears all of them.
+    kFirstDocumentSignal = 3594,
+    kLastDocumentSignal = 3610,
 };
 
 // Sibling product plug-ins publish their IPluginCommunicate under these interface ids.

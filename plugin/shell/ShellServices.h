@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHDialogObservers.h"
@@ -60,6 +61,9 @@ public:
 // Document signals as the core's document events.
 class TolvaneDocResponder final : public lh::Responder {
 public:
+    // The signals it is registered for: every document signal, in ascending order; six of
+    // them become events, the others pass.
+    static std::vector<lh::ServiceID> ServiceIDs();
     void Respond(const lh::Signal& signal) override;
     // The document's path as the document adapter gives it (a full colon path, the name of a
     // document not saved yet), in a string the core makes; -1 without one (path unchanged).

@@ -5,8 +5,8 @@
 
 #include "HidTxtFacade.h"
 #include "HidTxtModel.h"
+#include "InDrawEventServiceData.h"
 #include "InHidTxtHelper.h"
-#include "InLayoutHelpers.h"
 #include "layouthost/LHTextModel.h"
 
 namespace {
@@ -53,7 +53,7 @@ lh::ITextAdornment* HidTxtAnchorTextAdornment::SplitAt(long, lh::IWaxRun*)
 void HidTxtAnchorTextAdornment::Draw(lh::GraphicsData* graphics, long, lh::IWaxRun* run, lh::IWaxRenderData*,
                                      lh::IWaxGlyphs* glyphs, const lh::ITextAdornmentData*)
 {
-    if (CInLayoutHelpers::sShowConnections == 0 || run == nullptr || glyphs == nullptr)
+    if (CInDrawEventServiceData::sShowConnections == 0 || run == nullptr || glyphs == nullptr)
         return;
     std::vector<int32_t> indexes, codes;
     std::vector<int16_t> kinds;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "InLayoutHelpers.h"
+#include "InDrawEventServiceData.h"
 #include "InLayoutQueries.h"
 #include "ZMData.h"
 #include "layouthost/LHLayout.h"
@@ -47,7 +47,7 @@ void InDrawEventService::UnRegister(lh::DrwEvtDispatcher* dispatcher)
 
 int16_t InDrawEventService::HandleEvent(lh::ClassID message, void* drawEventData)
 {
-    if (CInLayoutHelpers::sShowConnections == 0 || message != lh::kEndShapeMessage || drawEventData == nullptr)
+    if (CInDrawEventServiceData::sShowConnections == 0 || message != lh::kEndShapeMessage || drawEventData == nullptr)
         return 0;
     const lh::DrawEventData& data = *static_cast<const lh::DrawEventData*>(drawEventData);
     if ((data.flags & kNoMarkingDrawFlag) != 0)

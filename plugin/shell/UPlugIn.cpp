@@ -41,8 +41,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     lh::Application& host = app != nullptr ? *app : lh::Application::Get();
     host.AddStartupShutdown(&mStartup);
     host.AddPaletteManagerService(&mPalettes);
-    host.AddResponder(&mResponder, {lh::kAfterNewDocSignal, lh::kAfterOpenDocSignal, lh::kAfterSaveDocSignal,
-                                    lh::kBeforeSaveAsDocSignal, lh::kAfterSaveAsDocSignal, lh::kBeforeCloseDocSignal});
+    host.AddResponder(&mResponder, TolvaneDocResponder::ServiceIDs());
     lh::RegisterCommand(kTolvaneAppReadyCmdClass, &TolvaneCmd::Make);
     inRegisterSetDataCommand();
     inRegisterScriptProviders();

@@ -100,6 +100,14 @@ short TolvaneDocResponder::GetDocumentPath(lh::Database* document, std::string& 
     return result;
 }
 
+std::vector<lh::ServiceID> TolvaneDocResponder::ServiceIDs()
+{
+    std::vector<lh::ServiceID> ids;
+    for (lh::ServiceID id = kFirstDocumentSignal; id <= kLastDocumentSignal; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
 void TolvaneDocResponder::Respond(const lh::Signal& signal)
 {
     // A signal without a document carries nothing to pass on.

@@ -153,6 +153,8 @@ public:
     void AddStartupShutdown(StartupShutdownService* service) { mStartup.push_back(service); }
     void AddPaletteManagerService(PaletteManagerService* service) { mPalettes.push_back(service); }
     void AddResponder(Responder* responder, const std::vector<ServiceID>& ids);
+    // The responders with the signal ids each was added for, in the order they were added.
+    const std::vector<std::pair<Responder*, std::vector<ServiceID>>>& Responders() const { return mResponders; }
     void InstallIdleTask(IdleTask* task, int32_t firstDelayMs = 0);
     void RemoveIdleTask(IdleTask* task);
     bool HasIdleTask(const IdleTask* task) const;

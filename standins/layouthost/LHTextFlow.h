@@ -65,8 +65,9 @@ bool IsStoryOverset(const Database& db, UID story);
 PMReal PointSizeAt(const Database& db, UID story, int32_t index);
 PMReal AscentAt(const Database& db, UID story, int32_t index);
 
-// Makes a text frame as tall as the lines its columns show (at least one line), its top
-// staying; fails for anything but a text frame.
+// Makes a text frame as tall as the lines its columns show (at least one line, and the first
+// frame of a story at least as tall as the story's tables), its top staying; fails for
+// anything but a text frame.
 ErrorCode FitTextFrameToContent(Database& db, UID frame);
 
 // The vertical offset of an inline object from its place on the line; 0 for anything else.

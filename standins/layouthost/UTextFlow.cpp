@@ -261,6 +261,12 @@ ErrorCode FitTextFrameToContent(Database& db, UID frame)
     }
     if (!any)
         return kFailure;
+    // A table stands at the top of the first frame of its story: that frame holds all of it.
+    for (UID table : TablesInStory(db, f->story)) {
+        TableGrid grid;
+        if (TableFrame(db, table) == frame && ReadTableGrid(db, table, &grid))
+            tallest = std::max(tallest, TableHeight(grid));
+    }
     if (!(tallest > 0))
         tallest = LeadingOf(ParagraphAt(*StoryObject(db, f->story), 0));
     Object* o = db.Get(frame);

@@ -58,7 +58,7 @@ public:
     short SetWithInt32(long) override { return 0; }
     long GetAsInt32() override { return static_cast<long>(mMM); }
     short Round() override { return 0; }
-    short Truncate() override { return 0; }
+    long Truncate() override { return 0; }
 
     static long sLive;
     static std::string sLastText;

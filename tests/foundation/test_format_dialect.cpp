@@ -103,7 +103,7 @@ public:
     short SetWithInt32(long) override { return 0; }
     long GetAsInt32() override { return 0; }
     short Round() override { return 0; }
-    short Truncate() override { return 0; }
+    long Truncate() override { return 0; }
 };
 
 IOS_FixedValue* MakeFakeMeasure()

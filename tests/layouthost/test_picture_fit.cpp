@@ -237,7 +237,7 @@ public:
     short SetWithInt32(long v) override { return value = v, 0; }
     long GetAsInt32() override { return static_cast<long>(value); }
     short Round() override { return 0; }
-    short Truncate() override { return 0; }
+    long Truncate() override { return 0; }
 };
 
 struct Rect4 {

@@ -320,6 +320,10 @@ TEST_F(Actions, DocumentEventsCarryTheDocumentAdaptersPathAndNeedADocument)
     responder.Respond({lh::kBeforeCloseDocSignal, nullptr});
     EXPECT_TRUE(gLog.empty()) << "no document data, no event";
 
+    // The signals without an event pass.
+    for (lh::ServiceID id : {3594, 3595, 3610})
+        responder.Respond({id, doc});
+    EXPECT_TRUE(gLog.empty());
     // Not saved yet: the document's name.
     responder.Respond({lh::kAfterNewDocSignal, doc});
     EXPECT_EQ(gLog.back(), "AppDocumentEvent 102 \"Report\"");

@@ -8,8 +8,8 @@
 
 #include "HidTxtAnchorTextAdornment.h"
 #include "HidTxtCommands.h"
+#include "InDrawEventServiceData.h"
 #include "InHiddenLink.h"
-#include "InLayoutHelpers.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHWax.h"
@@ -63,11 +63,11 @@ protected:
         char linkString[] = "TOlv1\ta\tb\t\t";
         ASSERT_EQ(link.CreateHiddenLink(linkString, 3, 5), 1);
         ASSERT_EQ(inner.CreateHiddenLink(linkString, 1, 2), 1);
-        CInLayoutHelpers::sShowConnections = 1;
+        CInDrawEventServiceData::sShowConnections = 1;
     }
     void TearDown() override
     {
-        CInLayoutHelpers::sShowConnections = 0;
+        CInDrawEventServiceData::sShowConnections = 0;
         SetHiddenLinkFrameOpener(nullptr);
         UnregisterHiddenText();
         FreshHost::TearDown();
@@ -133,10 +133,10 @@ TEST_F(AnchorPinTest, PinsAreDrawnOnlyWhileConnectionsAreShown)
     std::vector<lh::IWaxRun> runs = lh::ComposeStory(*mDb, mStory.uid);
     lh::GraphicsPort port;
     lh::GraphicsData graphics{&port};
-    CInLayoutHelpers::sShowConnections = 0;
+    CInDrawEventServiceData::sShowConnections = 0;
     lh::DrawWaxRuns(runs, &graphics);
     EXPECT_TRUE(port.Ops().empty());
-    CInLayoutHelpers::sShowConnections = 1;
+    CInDrawEventServiceData::sShowConnections = 1;
     lh::DrawWaxRuns(runs, &graphics);
     EXPECT_EQ(PinsOf(port).size(), 4u);
 

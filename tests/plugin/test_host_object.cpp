@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "FakeCore.h"
 #include "fifo_guard.h"
@@ -155,6 +158,36 @@ TEST_F(HostObject, FixedAnswersAndTheLoaderVersionSkippingNullPointers)
     EXPECT_EQ(a, 0);
     EXPECT_EQ(c, 8);
     main->AppGetLoaderVersion(nullptr, nullptr, nullptr);  // nothing to write, nothing happens
+}
+
+// The entry of a virtual function in its class's table, as the C++ ABI of the platform
+// (Itanium) encodes a pointer to it: one plus the entry's byte offset.
+template <class Function>
+long TableEntryOf(Function function)
+{
+    struct {
+        uintptr_t entry;
+        ptrdiff_t adjust;
+    } encoded;
+    static_assert(sizeof function == sizeof encoded);
+    std::memcpy(&encoded, &function, sizeof encoded);
+    return static_cast<long>((encoded.entry - 1) / sizeof(void*));
+}
+
+// A class that continues the host interface: its first own function follows the interface's
+// last entry.
+class ContinuedHost : public IOS_Application {
+public:
+    virtual void FirstOwnFunction() = 0;
+};
+
+TEST(HostInterface, EndsWithItsVirtualDestructor)
+{
+    EXPECT_TRUE(std::has_virtual_destructor_v<IOS_Application>);
+    EXPECT_EQ(TableEntryOf(&IOS_Application::AppCreateObject), 0);
+    EXPECT_EQ(TableEntryOf(&IOS_Application::AppPaletteSetTitleW), 20);
+    // The destructor takes entries 21 and 22.
+    EXPECT_EQ(TableEntryOf(&ContinuedHost::FirstOwnFunction), 23);
 }
 
 TEST_F(HostObject, ModalStateIsCountedAndEndsWithTheLastLeave)

@@ -10,6 +10,7 @@
 #include "InDropCapture.h"
 #include "InFixedValue.h"
 #include "InLayoutHelpers.h"
+#include "InTable.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
@@ -126,10 +127,10 @@ TEST_F(Helpers, CellSelectionKeepsTheTopLeftCellAndTheMultiColumnFlag)
     lh::UID table = lh::NewTable(*db, db->Get(t1)->story, 0, 5, 3, 10, 10);
     ASSERT_EQ(lh::SelectCells(db, table, {3, 2, 4, 2}), lh::kSuccess);
     EXPECT_EQ(helpers.GetCurBox(), table);
-    EXPECT_EQ(CInLayoutHelpers::sTableModelUID, table);
+    EXPECT_EQ(CInTable::sTableModelUID, table);
     // The row stays as selected: cells below the first rows are asked for as they are.
-    EXPECT_EQ(CInLayoutHelpers::sTabCellTopLeft.row, 3);
-    EXPECT_EQ(CInLayoutHelpers::sTabCellTopLeft.column, 2);
+    EXPECT_EQ(CInTable::sTabCellTopLeft.row, 3);
+    EXPECT_EQ(CInTable::sTabCellTopLeft.column, 2);
     long type = 0;
     EXPECT_EQ(helpers.GetCellType(type), 0) << "one column wide";
     EXPECT_EQ(type, 2) << "a cell with text";
@@ -140,7 +141,7 @@ TEST_F(Helpers, CellSelectionKeepsTheTopLeftCellAndTheMultiColumnFlag)
 
     lh::DeselectAll();
     EXPECT_EQ(helpers.GetCurBox(), 0);
-    EXPECT_EQ(CInLayoutHelpers::sTableModelUID, lh::kInvalidUID);
+    EXPECT_EQ(CInTable::sTableModelUID, lh::kInvalidUID);
 }
 
 TEST_F(Helpers, BoxTypes)

@@ -10,6 +10,7 @@
 #include "InFixedValue.h"
 #include "InLayoutHelpers.h"
 #include "InLibrary.h"
+#include "layouthost/LHCommands.h"
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLibraries.h"
@@ -190,6 +191,13 @@ TEST_F(LibraryAdapter, AFailedCopyItemLeavesNothingAndGetSizeGivesZeros)
     EXPECT_EQ(adapter.CopyItem(const_cast<char*>("Card"), 1, nullptr, &y), -1);
     EXPECT_EQ(db->Content().objects, before.objects);
     EXPECT_TRUE(Copied().empty());
+    // A failed copy leaves the host's error state: the sequence of a caller that holds it is
+    // discarded as a whole, with the copy that went through before.
+    lh::BeginCommandSequence("Caller");
+    ASSERT_EQ(adapter.CopyItem(const_cast<char*>("Card"), 1, &x, &y), 0);
+    EXPECT_EQ(adapter.CopyItem(const_cast<char*>("Nothing"), 1, &x, &y), -1);
+    EXPECT_NE(lh::EndCommandSequence(), lh::kSuccess);
+    EXPECT_EQ(db->Content().objects, before.objects);
     CInFixedValue top = Measure(7), left = Measure(7), width = Measure(7), height = Measure(7);
     ASSERT_EQ(adapter.GetSize(&top, &left, &width, &height), 0);
     for (CInFixedValue* m : {&top, &left, &width, &height})

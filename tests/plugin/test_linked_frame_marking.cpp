@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <type_traits>
 
 #include "InDrawEventService.h"
+#include "InDrawEventServiceData.h"
 #include "InLayoutHelpers.h"
 #include "ZMData.h"
 #include "layouthost/LHDrawEvents.h"
@@ -39,11 +41,11 @@ protected:
         Store(other, 0x41424344);
         Store(inGroup, kDefaultSlotID);
         ASSERT_NE(lh::GroupItems(*db, lh::UIDList(db, {inGroup, partner})), lh::kInvalidUID);
-        CInLayoutHelpers::sShowConnections = 1;
+        CInDrawEventServiceData::sShowConnections = 1;
     }
     void TearDown() override
     {
-        CInLayoutHelpers::sShowConnections = 0;
+        CInDrawEventServiceData::sShowConnections = 0;
         FreshHost::TearDown();
     }
     void Store(lh::UID item, int32_t slot)
@@ -92,9 +94,16 @@ TEST_F(LinkedFrameMarking, OnlyFramesWithLinkInformationAreCrossedOverTheirBound
 
 TEST_F(LinkedFrameMarking, NothingIsDrawnWhileConnectionsAreHiddenOrUnderTheExcludingFlag)
 {
-    CInLayoutHelpers::sShowConnections = 0;
+    // The core switches the marking through the layout helpers; the switch is the draw-event
+    // service's own, a 16-bit flag.
+    static_assert(std::is_same_v<decltype(CInDrawEventServiceData::sShowConnections), int16_t>);
+    CInLayoutHelpers helpers;
+    EXPECT_EQ(helpers.ShowConnections(0), 0);
+    EXPECT_EQ(CInDrawEventServiceData::sShowConnections, 0);
     EXPECT_TRUE(Draw().empty());
-    CInLayoutHelpers::sShowConnections = 1;
+    EXPECT_EQ(helpers.ShowConnections(1), 0);
+    EXPECT_EQ(CInDrawEventServiceData::sShowConnections, 1);
+    EXPECT_EQ(helpers.GetConnectionsVisibleState(), 1);
     EXPECT_TRUE(Draw(0x200).empty());
     EXPECT_FALSE(Draw(0x100 | 0x400).empty());
 }

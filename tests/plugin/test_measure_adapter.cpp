@@ -63,11 +63,13 @@ TEST_F(Measure, ArithmeticComparisonsAndRounding)
     struct Case {
         double value, rounded;
         long truncated;
-    } cases[] = {{2.5, 3, 2}, {-1.7, -1, -1}, {-0.4, 0, 0}, {7.49, 7, 7}};
+    } cases[] = {{2.5, 3, 2}, {-1.7, -1, -1}, {-0.4, 0, 0}, {7.49, 7, 7},
+                 {40000.7, 40001, 40000}, {-40000.7, -40000, -40000}};
     for (const Case& c : cases) {
         CInFixedValue v(c.value);
         EXPECT_EQ(v.GetAsInt32(), c.truncated) << c.value;
-        EXPECT_EQ(v.Truncate(), c.truncated) << c.value;
+        // The core asks through the interface: the answer is a long.
+        EXPECT_EQ(static_cast<IOS_FixedValue&>(v).Truncate(), c.truncated) << c.value;
         EXPECT_EQ(v.GetAsDouble(), c.value) << "Truncate leaves the value";
         v.Round();
         EXPECT_EQ(v.GetAsDouble(), c.rounded) << c.value;

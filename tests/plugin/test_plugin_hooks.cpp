@@ -62,4 +62,18 @@ TEST_F(PlugInHooks, LoadingHooksTheServicesInAndUnloadingTakesThemOut)
     EXPECT_EQ(hooked(), (std::vector<bool>{false, false, false, false}));
 }
 
+TEST_F(PlugInHooks, TheDocumentResponderHearsEveryDocumentSignalInAscendingOrder)
+{
+    lh::Application& app = lh::Application::Get();
+    app.QueueAlertAnswer(1);  // no core bundle beside the test: a warning
+    lh::PlugIn* plugIn = QM_GetPlugIn();
+    ASSERT_TRUE(app.Responders().empty());
+    plugIn->Load(nullptr);
+    ASSERT_EQ(app.Responders().size(), 1u);
+    EXPECT_EQ(app.Responders().front().second,
+              (std::vector<lh::ServiceID>{3594, 3595, 3596, 3597, 3598, 3599, 3600, 3601, 3602, 3603, 3604, 3605, 3606,
+                                          3607, 3608, 3609, 3610}));
+    plugIn->Unload();
+}
+
 }  // namespace

@@ -15,7 +15,9 @@
 #include "InAdapters.h"
 #include "InBox.h"
 #include "InFixedValue.h"
+#include "InLayer.h"
 #include "InLayoutHelpers.h"
+#include "InLayoutQueries.h"
 #include "InSlug.h"
 #include "InTable.h"
 #include "ZIM_ObjectIds.h"
@@ -23,9 +25,11 @@
 #include "ZMData.h"
 #include "DAZScriptProvider.h"
 #include "FakeCore.h"
+#include "image_fixtures.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPictureFitService.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTables.h"
@@ -57,6 +61,8 @@ public:
     short adjustThreaded = 0;
     short loadAnswer = 1;
     std::vector<std::pair<long, std::string>> loads;
+    // When set, a load places the file of that name from this folder into the frame.
+    std::string pictureFolder;
 
     void Release() override {}
     long Reserved1() override { return 0; }
@@ -85,7 +91,14 @@ public:
     short LoadPictureIntoBox(long frame, char* text, long) override
     {
         loads.push_back({frame, text});
-        return loadAnswer;
+        if (pictureFolder.empty() || loadAnswer == 0)
+            return loadAnswer;
+        lh::Database* db = inGetFrontDataBase();
+        lh::UID placed = lh::PlaceFileInFrame(*db, pictureFolder + "/" + text,
+                                              lh::Application::Get().ViewOf(db)->ActiveSpreadLayer(), {0, 0, 10, 10});
+        if (placed == lh::kInvalidUID)
+            return 0;
+        return lh::ReplaceFrameContent(*db, static_cast<lh::UID>(frame), placed) == lh::kSuccess ? loadAnswer : 0;
     }
     short RebuildTableWanted() override { return rebuild; }
     void ReadExtendedInfo(long, IOS_String* text) override
@@ -197,6 +210,8 @@ protected:
                 return static_cast<IOS_TableMergeHelper*>(&helper);
             if (id == kZIMObjString)
                 return static_cast<IOS_String*>(&scratch);
+            if (id == kZIMObjPictureFit && giveFit)
+                return static_cast<IOS_PictureFit*>(new lh::PictureFitService(&fitLog));
             return nullptr;
         };
         core.answerLinkService = false;
@@ -262,7 +277,8 @@ protected:
     FakeHelper helper;
     FakeInfo info;
     plugin_test::TestString scratch;
-    bool giveLinks = true, giveHelper = true;
+    bool giveLinks = true, giveHelper = true, giveFit = false;
+    lh::PictureFitLog fitLog;
 };
 
 TEST_F(TableAdapter, BindsATableOrTheFrameThatHoldsOne)
@@ -286,6 +302,12 @@ TEST_F(TableAdapter, BindsATableOrTheFrameThatHoldsOne)
     CInBox box;
     ASSERT_EQ(box.Initalize(table), 0);
     EXPECT_EQ(box.GetItem(), frame);
+    lh::NewDocumentLayer(*db, "Tables");
+    ASSERT_EQ(box.MoveToLayer(const_cast<char*>("Tables")), 0);
+    CInLayer layers;
+    plugin_test::TestString name;
+    EXPECT_EQ(layers.GetBoxLayer(table, &name), 0);
+    EXPECT_EQ(name.Text(), "Tables") << "the layer of the table's frame";
 
     // The factory hands the adapter out for the core.
     IOS_Table* made = static_cast<IOS_Table*>(inCreateAdapter(kZIMObjTable));
@@ -350,8 +372,8 @@ TEST_F(TableAdapter, TemplateFlagsAndInfoComeThroughTheLinkServiceFromTheCells)
 TEST_F(TableAdapter, SlugsOfCellsWriteTheCellsStoreAndRefreshTheRecord)
 {
     MakeTable(2, 2);
-    CInLayoutHelpers::sTableModelUID = table;
-    CInLayoutHelpers::sTabCellTopLeft = {0, 1};
+    CInTable::sTableModelUID = table;
+    CInTable::sTabCellTopLeft = {0, 1};
     CInSlug slug;
     ASSERT_EQ(slug.Initalize(0, CInSlug::kTableCellSlug, CoreTag("DATA"), 1), 0);
     char bytes[] = "cell";
@@ -377,7 +399,13 @@ TEST_F(TableAdapter, SlugsOfCellsWriteTheCellsStoreAndRefreshTheRecord)
     EXPECT_EQ(other.Initalize(frame, CInSlug::kBoxSlug, CoreTag("DATA"), 0), -1) << "no such cell";
     CInSlug::sFromAppFlagFromBoxlink = 0;
 
-    CInLayoutHelpers::sTableModelUID = lh::kInvalidUID;
+    // The cell address as it is at load names no cell, not the table's first one.
+    CInTable::sTabCellTopLeft = CInTable::GridAddress();
+    EXPECT_EQ(CInTable::sTabCellTopLeft.row, kInvalidGridCoordinate);
+    EXPECT_EQ(CInTable::sTabCellTopLeft.column, kInvalidGridCoordinate);
+    EXPECT_EQ(slug.Initalize(0, CInSlug::kTableCellSlug, CoreTag("DATA"), 1), -1) << "no cell chosen";
+    CInTable::sTableModelUID = lh::kInvalidUID;
+    CInTable::sTabCellTopLeft = {0, 1};
     EXPECT_EQ(slug.Initalize(0, CInSlug::kTableCellSlug, CoreTag("DATA"), 1), -1) << "no table chosen";
 
     // A text frame whose table carries link information stands for the table.
@@ -748,6 +776,45 @@ TEST_F(TableAdapter, AFailedFillLeavesNoTemplateFramesBehind)
     EXPECT_EQ(type, 1) << "the body row keeps its picture";
 }
 
+TEST_F(TableAdapter, APictureThatCannotBeFittedFailsTheFillAndLeavesNoFrameBehind)
+{
+    qm_test::TempFolder pictures;
+    ASSERT_TRUE(pictures.Make("tablepics", qm_test::TestTempBase()));
+    for (const char* name : {"one.pdf", "two.pdf"})
+        qm_test::WriteFileBytes(pictures.Path() + "/" + name, img_test::OnePagePDF(200, 100, "/DeviceRGB"));
+    links.pictureFolder = pictures.Path();
+    std::vector<lh::UID> frames;
+    // Without the picture-fit service a loaded picture cannot be fitted; with it the fill goes
+    // through. Each case fills a table of its own.
+    for (bool fit : {false, true}) {
+        giveFit = fit;
+        MakeTable(2, 2);
+        frames.push_back(frame);
+        ASSERT_NE(lh::NewInlineFrame(*db, Grid().At(0, 1)->story, 0, 40, 25), lh::kInvalidUID);
+        Data({{"a", "one.pdf"}, {"b", "two.pdf"}});
+        CInTable adapter;
+        ASSERT_EQ(adapter.Initalize(table), 0);
+        links.loads.clear();
+        fitLog.calls.clear();
+        if (!fit) {
+            EXPECT_EQ(adapter.AdjustTable(&info), -1) << "the fit's error";
+            EXPECT_EQ(links.loads.size(), 1u) << "the fill stops at the first picture";
+            EXPECT_EQ(lh::TopLevelItems(*db, db->Root().spreads[0]), frames) << "the template and its copy are deleted";
+            continue;
+        }
+        ASSERT_EQ(adapter.AdjustTable(&info), 0);
+        EXPECT_EQ(links.loads.size(), 2u);
+        EXPECT_EQ(fitLog.calls.empty(), false) << "the pictures were fitted";
+        for (int32_t r = 0; r < 2; ++r) {
+            long type = 0;
+            ASSERT_EQ(adapter.GetCellType(1, r, type), 0);
+            ASSERT_EQ(type, 1) << "row " << r;
+            EXPECT_NE(lh::PictureOfFrame(*db, adapter.GetProbedFrame().uid), lh::kInvalidUID) << "row " << r;
+        }
+        EXPECT_EQ(lh::TopLevelItems(*db, db->Root().spreads[0]), frames) << "no free frame is left";
+    }
+}
+
 TEST_F(TableAdapter, HorizontalFitSharesTheWidthByTheTexts)
 {
     MakeTable(1, 3, kTableFitColumns);
@@ -809,6 +876,22 @@ TEST_F(TableAdapter, ABottomFixedTableKeepsItsBottomEdge)
     Data({{"a", "b"}});
     ASSERT_EQ(adapter.AdjustTable(&info), 0);
     EXPECT_DOUBLE_EQ(FrameBounds().top, top) << "a loose bottom keeps the top";
+}
+
+TEST_F(TableAdapter, FittingTheFrameKeepsTheTopOfAMovedFrameElseItsBottom)
+{
+    MakeTable(2, 2);  // 40 points of table in a frame from 30 down to 400
+    CInTable adapter;
+    EXPECT_EQ(adapter.AdjustTableMove(1), -1) << "not bound";
+    ASSERT_EQ(adapter.Initalize(table), 0);
+    ASSERT_EQ(adapter.AdjustTableMove(0), 0);
+    EXPECT_EQ(FrameBounds().top, 360);
+    EXPECT_EQ(FrameBounds().bottom, 400);
+    ASSERT_EQ(adapter.MakeTextFrameBig(), 0);
+    ASSERT_EQ(FrameBounds().bottom, 1400);
+    ASSERT_EQ(adapter.AdjustTableMove(1), 0);
+    EXPECT_EQ(FrameBounds().top, 360);
+    EXPECT_EQ(FrameBounds().bottom, 400);
 }
 
 TEST_F(TableAdapter, TheTableHeightBreaksAtAGroup)

@@ -146,7 +146,7 @@ public:
     short SetWithInt32(long value) override { return Assign(static_cast<double>(value)); }
     long GetAsInt32() override { return static_cast<long>(std::trunc(mMM)); }
     short Round() override { return Assign(std::round(mMM)); }
-    short Truncate() override { return Assign(std::trunc(mMM)); }
+    long Truncate() override { return Assign(std::trunc(mMM)); }
 
 private:
     short Assign(double value)
@@ -186,7 +186,7 @@ public:
     short SetWithInt32(long v) override { return mInner->SetWithInt32(v); }
     long GetAsInt32() override { return mInner->GetAsInt32(); }
     short Round() override { return mInner->Round(); }
-    short Truncate() override { return mInner->Truncate(); }
+    long Truncate() override { return mInner->Truncate(); }
 
 private:
     HostSim& mHost;
