@@ -623,6 +623,13 @@ void NoteSystemAlerts()
     }
 }
 
+// Whether the row shows a disclosure triangle: the list has a disclosure column and the row
+// is a container, open or closed (a closed one holds no rows until it opens).
+bool ShowsTriangle(ControlRef list, const qm_testing::DataBrowserInfo& info, DataBrowserItemID row)
+{
+    return info.disclosureColumn != 0 && qm_testing::DataBrowserItemIsContainer(list, row);
+}
+
 // The row of a list a script names: the first row shown whose first column shows the text,
 // else the row of that number as shown (from 1); 0 when there is none.
 DataBrowserItemID ShownListRow(ControlRef list, const qm_testing::DataBrowserInfo& info, const std::string& text)
@@ -887,7 +894,7 @@ private:
         }
         // check and disclose: the row by the text of its first column or its number as shown
         // (from 1); check clicks the first check box the row shows, disclose the row's
-        // triangle.
+        // triangle (a row that is a container has one, open or closed).
         const qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(control);
         const DataBrowserItemID row = ShownListRow(control, info, a.path);
         why = "the list shows no row \"" + a.path + "\"";
@@ -895,12 +902,10 @@ private:
             return false;
         if (a.verb == "disclose") {
             DataBrowserItemState state = 0;
-            UInt32 count = 0;
             GetDataBrowserItemState(control, row, &state);
-            GetDataBrowserItemCount(control, row, false, kDataBrowserItemAnyState, &count);
             const bool open = (state & kDataBrowserContainerIsOpen) != 0;
             why = "row \"" + a.path + "\" has no triangle";
-            if (info.disclosureColumn == 0 || (!open && count == 0))
+            if (!ShowsTriangle(control, info, row))
                 return false;
             qm_testing::ToggleDataBrowserContainer(control, row);
             GetDataBrowserItemState(control, row, &state);

@@ -47,20 +47,33 @@ std::unique_ptr<lh::Command> MakeRefuse() { return std::make_unique<RefuseCmd>()
 
 // --- The toolkit window ---------------------------------------------------------------
 // Item 1: a list of three rows ("apple", "banana", "cherry", items 11 to 13) with a name and a
-// check-box column; item 2: a pane that takes dropped files; item 3: the button that closes
-// the window; item 4: a check box that makes item 5 writable; item 5: a text field, read-only
-// until then. Each click a row takes, each file dropped and the field's text when the window
-// closes are printed.
+// check-box column; "cherry" is a closed container whose two rows (items 21 and 22) show its
+// name too, as the files found for a picture do: they are added when it opens, and the list
+// takes them out when it closes. Item 2: a pane that takes dropped files; item 3: the button
+// that closes the window; item 4: a check box that makes item 5 writable; item 5: a text
+// field, read-only until then. Each click a row takes (the container's rows as "cherry-1" and
+// "cherry-2"), each file dropped and the field's text when the window closes are printed.
 
 constexpr UInt32 kItemSignature = 0x7A696D33u;   // 'zim3', as the plug-ins' windows sign their items
 constexpr DataBrowserPropertyID kNameColumn = 1100;   // a client's own properties start at 1024
 constexpr DataBrowserPropertyID kCheckColumn = 1101;
 const char* const kRowNames[] = {"apple", "banana", "cherry"};
 constexpr DataBrowserItemID kFirstRow = 11;
+constexpr DataBrowserItemID kContainerRow = 13;
+const DataBrowserItemID kInnerRows[] = {21, 22};
 
+// The text the row shows.
+const char* RowText(DataBrowserItemID item)
+{
+    if (item == kInnerRows[0] || item == kInnerRows[1])
+        return kRowNames[kContainerRow - kFirstRow];
+    return item >= kFirstRow && item < kFirstRow + 3 ? kRowNames[item - kFirstRow] : "?";
+}
+
+// The row as the probe prints it.
 const char* RowName(DataBrowserItemID item)
 {
-    return item >= kFirstRow && item < kFirstRow + 3 ? kRowNames[item - kFirstRow] : "?";
+    return item == kInnerRows[0] ? "cherry-1" : item == kInnerRows[1] ? "cherry-2" : RowText(item);
 }
 
 OSStatus RowData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemDataRef data,
@@ -71,8 +84,10 @@ OSStatus RowData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID prope
             printf("probe: row %s ticked\n", RowName(item));
         return noErr;
     }
+    if (property == kDataBrowserItemIsContainerProperty)
+        return SetDataBrowserItemDataBooleanValue(data, item == kContainerRow);
     if (property == kNameColumn) {
-        CFStringRef text = CFStringCreateWithCString(nullptr, RowName(item), kCFStringEncodingUTF8);
+        CFStringRef text = CFStringCreateWithCString(nullptr, RowText(item), kCFStringEncodingUTF8);
         OSStatus err = SetDataBrowserItemDataText(data, text);
         CFRelease(text);
         return err;
@@ -82,10 +97,12 @@ OSStatus RowData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID prope
     return errDataBrowserPropertyNotSupported;
 }
 
-void RowNotification(ControlRef, DataBrowserItemID item, DataBrowserItemNotification message)
+void RowNotification(ControlRef list, DataBrowserItemID item, DataBrowserItemNotification message)
 {
     if (message == kDataBrowserItemSelected)
         printf("probe: row %s clicked\n", RowName(item));
+    if (message == kDataBrowserContainerOpened && item == kContainerRow)
+        AddDataBrowserItems(list, item, 2, kInnerRows, kDataBrowserItemNoProperty);
 }
 
 OSErr ReceiveFiles(WindowRef, void*, DragRef drag)
@@ -200,6 +217,7 @@ void ShowToolkitWindow()
         desc.headerBtnDesc.maximumWidth = 300;
         AddDataBrowserListViewColumn(list, &desc, kDataBrowserListViewAppendColumn);
     }
+    SetDataBrowserListViewDisclosureColumn(list, kNameColumn, true);
     const DataBrowserItemID rows[] = {kFirstRow, kFirstRow + 1, kFirstRow + 2};
     AddDataBrowserItems(list, kDataBrowserNoItem, 3, rows, kDataBrowserItemNoProperty);
 

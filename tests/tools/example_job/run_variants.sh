@@ -128,6 +128,23 @@ grep -qxF 'opened row "portrait.jpg" of item 10 of "Quillmoor"' "$ex/main_check.
   { fail "the portrait's row was not opened or its file not checked"; grep -e '^! ' -e 'row' "$ex/main_check.txt"; }
 links_are main_check "${standard_links[@]:0:2}" "portrait.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
   "${standard_links[@]:3}"
+# The portrait's row opened, closed and opened again by its triangle shows its three files
+# again, and the archive copy checked among them is the one relinked: on the example's
+# preferences and on those the README's own job writes (its folders Pictures and Current).
+mkdir -p "$ex/readme-prefs/HARROWBY/InDesignCS4"
+"$tools/qm_jobprefs" "$ex/readme-prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$ex/job/Pictures" "$ex/job/Current" ||
+  fail "qm_jobprefs for the README's job"
+for prefs in prefs readme-prefs; do
+  PREFS="$ex/$prefs" play_example "$ex" "reopen_$prefs" "reply 1" "disclose 10 portrait.jpg" "disclose 10 portrait.jpg" \
+    "disclose 10 portrait.jpg" "check 10 7" "press 8"
+  [ "$status" -eq 0 ] || fail "reopen_$prefs: the host ended with status $status"
+  grep -e ' row "' -e '^! ' "$ex/reopen_$prefs.txt" > "$work/reopen_$prefs.rows"
+  printf '%s\n' 'opened row "portrait.jpg" of item 10 of "Quillmoor"' 'closed row "portrait.jpg" of item 10 of "Quillmoor"' \
+    'opened row "portrait.jpg" of item 10 of "Quillmoor"' 'checked row "7" of item 10 of "Quillmoor"' |
+    diff -u - "$work/reopen_$prefs.rows" || fail "reopen_$prefs: the portrait's row did not open, close and open again"
+  links_are "reopen_$prefs" "${standard_links[@]:0:2}" "portrait.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
+    "${standard_links[@]:3}"
+done
 
 # A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
 # wait on it, links nothing to it and relinks as the standard run does.
