@@ -553,6 +553,27 @@ TEST_F(HostProgram, DiscloseOpensAClosedRowClosesAnOpenOneAndOpensItAgain)
     }
 }
 
+// A text that more than one shown row shows names none of them: the step is refused with the
+// rows' numbers and no row is clicked, so a script reaches a row of a container only by its
+// number. `disclose` means the one row of such a text that has a triangle.
+TEST_F(HostProgram, ATextShownByMoreThanOneRowIsRefusedWithTheirNumbers)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script",
+                            std::string("disclose 1 cherry\ncheck 1 cherry\ncheck 1 5\ndisclose 1 cherry\npress 3\n") +
+                                kToolkitAction);
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::vector<std::string> lines = {
+        "opened row \"cherry\" of item 1 of \"Toolkit Probe\"",
+        "! check 1 cherry (line 2) could not be played: rows 3, 4 and 5 of the list show \"cherry\": name the row by "
+        "its number",
+        "checked row \"5\" of item 1 of \"Toolkit Probe\"",
+        "probe: row cherry-2 clicked",
+        "closed row \"cherry\" of item 1 of \"Toolkit Probe\"",
+    };
+    EXPECT_EQ(ListLines(run.out), lines) << run.out;
+}
+
 // Typing queued for a field the window has made read-only waits until the window makes it
 // writable: the text lands and the step is played, not refused.
 TEST_F(HostProgram, TypingWaitsForAFieldToBecomeWritable)

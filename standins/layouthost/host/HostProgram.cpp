@@ -153,9 +153,11 @@ const char* const kHelp =
     "  choose ITEM ENTRY             chooses the entry (its text, or its number from 1) of a popup\n"
     "  check ITEM ROW                clicks the check box of the row (its first column's text, or\n"
     "                                its number from 1) of a list; a picture's found files show\n"
-    "                                under its row once the row is open\n"
-    "  disclose ITEM ROW             clicks the triangle of the row (as for check): opens a closed\n"
-    "                                row, closes an open one\n"
+    "                                under its row once the row is open, with its name: a text\n"
+    "                                more than one row shows is refused, with their numbers\n"
+    "  disclose ITEM ROW             clicks the triangle of the row (as for check; of the rows a\n"
+    "                                text names, the one with a triangle): opens a closed row,\n"
+    "                                closes an open one\n"
     "  closebox                      clicks the close box of the window that waits for the user\n"
     "\n"
     "Environment:\n"
@@ -630,16 +632,40 @@ bool ShowsTriangle(ControlRef list, const qm_testing::DataBrowserInfo& info, Dat
     return info.disclosureColumn != 0 && qm_testing::DataBrowserItemIsContainer(list, row);
 }
 
-// The row of a list a script names: the first row shown whose first column shows the text,
-// else the row of that number as shown (from 1); 0 when there is none.
-DataBrowserItemID ShownListRow(ControlRef list, const qm_testing::DataBrowserInfo& info, const std::string& text)
+// The row of a list a script names: the one row shown whose first column shows the text, else
+// the row of that number as shown (from 1). A text that more than one shown row shows names
+// none of them (the rows inside a container may show its text): the user gives the number
+// instead, so a script never reaches another row than it means. For a triangle (`triangles`)
+// only the rows that show one are meant, when one of them does. 0, with the reason, when the
+// list shows no such row.
+DataBrowserItemID ShownListRow(ControlRef list, const qm_testing::DataBrowserInfo& info, const std::string& text,
+                               bool triangles, std::string& why)
 {
     std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(list);
+    std::vector<size_t> named;   // places in rows
     if (!info.columns.empty())
-        for (DataBrowserItemID r : rows)
-            if (qm_testing::DataBrowserCellText(list, r, info.columns[0].property) == text)
-                return r;
+        for (size_t at = 0; at < rows.size(); ++at)
+            if (qm_testing::DataBrowserCellText(list, rows[at], info.columns[0].property) == text)
+                named.push_back(at);
+    if (triangles && named.size() > 1) {
+        std::vector<size_t> withTriangle;
+        for (size_t at : named)
+            if (ShowsTriangle(list, info, rows[at]))
+                withTriangle.push_back(at);
+        if (!withTriangle.empty())
+            named = std::move(withTriangle);
+    }
+    if (named.size() == 1)
+        return rows[named[0]];
+    if (named.size() > 1) {
+        std::string numbers;
+        for (size_t k = 0; k < named.size(); ++k)
+            numbers += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + std::to_string(named[k] + 1);
+        why = "rows " + numbers + " of the list show \"" + text + "\": name the row by its number";
+        return 0;
+    }
     long number = 0;
+    why = "the list shows no row \"" + text + "\"";
     return ParseNumber(text, 1, static_cast<long>(rows.size()), number) ? rows[static_cast<size_t>(number - 1)] : 0;
 }
 
@@ -896,8 +922,7 @@ private:
         // (from 1); check clicks the first check box the row shows, disclose the row's
         // triangle (a row that is a container has one, open or closed).
         const qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(control);
-        const DataBrowserItemID row = ShownListRow(control, info, a.path);
-        why = "the list shows no row \"" + a.path + "\"";
+        const DataBrowserItemID row = ShownListRow(control, info, a.path, a.verb == "disclose", why);
         if (row == 0)
             return false;
         if (a.verb == "disclose") {

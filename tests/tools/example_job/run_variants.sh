@@ -145,6 +145,14 @@ for prefs in prefs readme-prefs; do
   links_are "reopen_$prefs" "${standard_links[@]:0:2}" "portrait.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
     "${standard_links[@]:3}"
 done
+# With the row open its files show the picture's name too: the name reaches no one row, so the
+# check is refused with the rows' numbers, nothing is ticked, and the job relinks as the
+# standard run does.
+play_example "$ex" main_check_name "reply 1" "disclose 10 portrait.jpg" "check 10 portrait.jpg" "press 8"
+[ "$status" -eq 1 ] || fail "the host did not end with status 1 on a check of a name four rows show"
+grep -qxF '! check 10 portrait.jpg (line 4) could not be played: rows 6, 7, 8 and 9 of the list show "portrait.jpg": name the row by its number' \
+  "$ex/main_check_name.txt" || { fail "a check of a name four rows show was not refused"; grep -e 'row' "$ex/main_check_name.txt"; }
+links_are main_check_name "${standard_links[@]}"
 
 # A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
 # wait on it, links nothing to it and relinks as the standard run does.
