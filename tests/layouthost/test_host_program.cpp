@@ -1,7 +1,8 @@
 // test_host_program.cpp — `layouthost` end to end: it loads the probe plug-in bundle, plays
 // a script and prints the transcript a golden file holds; a bad script line or a plug-in
 // that cannot be loaded stops it with a clear message and a non-zero status; the scripted
-// user's check, disclose, type and drop reach the items of a plug-in's toolkit window.
+// user's check, disclose, type and drop reach the items of a plug-in's toolkit window; a click
+// into a shown panel activates it.
 #include "lh_test_support.h"
 
 #include "fifo_guard.h"
@@ -572,6 +573,27 @@ TEST_F(HostProgram, ATextShownByMoreThanOneRowIsRefusedWithTheirNumbers)
         "closed row \"cherry\" of item 1 of \"Toolkit Probe\"",
     };
     EXPECT_EQ(ListLines(run.out), lines) << run.out;
+}
+
+// A click into a shown panel (`click TITLE WIDGET`, its own widget or a child's) activates it:
+// its view hears it on the next idle pass, as it hears being shown, once however often it was
+// clicked meanwhile. A hidden panel takes no click, nor a widget it does not have.
+TEST_F(HostProgram, APanelClickedIntoHearsItsWindowActivatedOnTheNextIdlePass)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script",
+                            "action 684307\nidle 1\nidle 1\nclick Probe Panel 7101\nidle 1\n"
+                            "click Probe Panel 7100\nclick Probe Panel 7102\nidle 2\nclick Probe Panel 7199\n"
+                            "action 684308\nclick Probe Panel 7101\nidle 1\n");
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::vector<std::string> lines = {
+        "> action 684307",   "probe: panel attached",  "> idle 1", "probe: panel activated", "> idle 1",
+        "> click Probe Panel 7101", "> idle 1", "probe: panel activated",
+        "> click Probe Panel 7100", "> click Probe Panel 7102", "> idle 2", "probe: panel activated",
+        "> click Probe Panel 7199", "! panel \"Probe Panel\" has no widget 7199",
+        "> action 684308",   "> click Probe Panel 7101", "! panel \"Probe Panel\" is not shown", "> idle 1",
+    };
+    EXPECT_EQ(LinesStarting(run.out, {"> ", "probe: panel ", "! "}), lines) << run.out;
 }
 
 // Typing queued for a field the window has made read-only waits until the window makes it

@@ -13,10 +13,12 @@
 //
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
-//   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | reply BUTTON
+//   menu MENU:PATH | action ID | click DIALOG ITEM | answer BUTTON | reply BUTTON
 //   press ITEM | dismiss ITEM | closebox | idle TICKS | quit
 //   select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh
 //   export pdf|ps FIRST LAST PATH
+// `click` clicks a widget of an open host dialog, or into a shown panel of the host (DIALOG its
+// title, ITEM its widget id or a child's), which the next idle pass tells it was activated.
 // `place` fills an empty frame (0: a new frame on the front view's page and layer) or
 // relinks a filled one; FIRST and LAST are page numbers, -1 for the first resp. last page.
 // `answer` queues the button for the host's next alert, `reply` for the next alert a plug-in
@@ -60,6 +62,7 @@
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPanels.h"
 #include "layouthost/LHPlugIn.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHSessionFacts.h"
@@ -137,7 +140,8 @@ const char* const kHelp =
     "  open PATH | new [NAME] | save | saveas PATH | close | quit\n"
     "  menu MENU:PATH | action ID    chooses a menu item, for example\n"
     "                                menu Main:Plugin_Menu:Quillmoor:Main Window...\n"
-    "  click DIALOG ITEM             clicks an item of an open host dialog\n"
+    "  click DIALOG ITEM             clicks an item of an open host dialog, or into a shown panel\n"
+    "                                (DIALOG its title, ITEM its widget id or a child widget's)\n"
     "  idle TICKS                    lets idle time pass, 1/60 s a tick\n"
     "  select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh\n"
     "  export pdf|ps FIRST LAST PATH exports pages (-1: the first resp. last page)\n"
@@ -1034,6 +1038,39 @@ void PlayDocumentVerb(const Action& a, const std::string& scriptDir)
         app.Note("! " + a.verb + " failed");
 }
 
+// A click into a shown panel named by its title, at one of its widgets: its own (the middle of
+// its window) or a child's (the middle of the child's control). As for any window the user
+// clicks into, the host activates the panel before the click reaches its window; its view
+// hears of that on the next idle pass. False when no click was made, with the reason when a
+// panel of that title is there (hidden, or without that widget).
+bool ClickPanel(const std::string& title, long widget, std::string& why)
+{
+    lh::PanelManager& panels = lh::PanelManager::Get();
+    const lh::Panel* found = nullptr;
+    for (const auto& panel : panels.Panels())
+        if (panel->title.GetUTF8() == title && (found == nullptr || (!found->shown && panel->shown)))
+            found = panel.get();
+    if (found == nullptr)
+        return false;
+    why = "panel \"" + title + "\" is not shown";
+    if (!found->shown || found->window == nullptr)
+        return false;
+    Rect r{};
+    if (widget == found->widgetID) {
+        GetWindowBounds(found->window, kWindowContentRgn, &r);
+        r = {0, 0, static_cast<short>(r.bottom - r.top), static_cast<short>(r.right - r.left)};
+    } else if (ControlRef child = found->ChildControl(static_cast<int32_t>(widget))) {
+        GetControlBounds(child, &r);
+    } else {
+        why = "panel \"" + title + "\" has no widget " + std::to_string(widget);
+        return false;
+    }
+    WindowRef window = found->window;
+    panels.ActivatePanel(found->widgetID);
+    qm_testing::Click(window, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)});
+    return true;
+}
+
 // Plays one action; false for quit.
 bool Play(const Action& a, const std::string& scriptDir, bool realtime, ScriptedUser& user)
 {
@@ -1063,8 +1100,9 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime, Scripted
         if (action == 0 || !app.DoAction(action))
             app.Note("! no such menu action: " + a.arg);
     } else if (a.verb == "click") {
-        if (!app.ClickDialogItem(a.arg, a.number))
-            app.Note("! no open dialog \"" + a.arg + "\"");
+        std::string why;
+        if (!app.ClickDialogItem(a.arg, a.number) && !ClickPanel(a.arg, a.number, why))
+            app.Note("! " + (why.empty() ? "no open dialog \"" + a.arg + "\"" : why));
     } else if (IsQueuedVerb(a.verb)) {
         user.Queue(a);
     } else if (a.verb == "idle") {

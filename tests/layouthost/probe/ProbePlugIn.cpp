@@ -3,7 +3,8 @@
 // and changes the front document in command sequences, one of which fails; one action asks
 // through the system's standard alert, as the product's windows do; another shows a modal
 // window of the toolkit's controls numbered as a plug-in's window numbers its items, for the
-// scripted user's verbs that act on such windows.
+// scripted user's verbs that act on such windows; two more show and hide a panel of the
+// host that says when its window is activated.
 #include <Carbon/Carbon.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHPanels.h"
 #include "layouthost/LHPlugIn.h"
 #include "layouthost/LHSession.h"
 
@@ -22,6 +24,8 @@ constexpr lh::ActionID kTidyAction = 684302;
 constexpr lh::ActionID kBrokenAction = 684303;
 constexpr lh::ActionID kAskAction = 684305;
 constexpr lh::ActionID kToolkitAction = 684306;
+constexpr lh::ActionID kPanelAction = 684307;
+constexpr lh::ActionID kHidePanelAction = 684308;
 constexpr lh::ClassID kAppReadyCmd = 684314;
 constexpr lh::ClassID kRefuseCmd = 684295;
 
@@ -263,6 +267,43 @@ void ShowToolkitWindow()
     DisposeWindow(w.window);
 }
 
+// --- The panel ----------------------------------------------------------------------------
+// A panel of the host titled "Probe Panel": its own widget 7100, its children's 7101 and 7102.
+// Its view prints when it is attached and whenever its window is activated.
+
+constexpr int32_t kPanelPlugIn = 0x7E57;
+constexpr int32_t kPanelResource = 1;
+constexpr int32_t kPanelWidget = 7100;
+constexpr lh::ActionID kPanelWindowAction = 684309;   // the panel's own action, shows it
+
+class ProbePanelView : public lh::PanelView {
+public:
+    void DoAutoAttach() override { printf("probe: panel attached\n"); }
+    void WindowActivated() override { printf("probe: panel activated\n"); }
+};
+
+std::unique_ptr<lh::PanelView> MakePanelView()
+{
+    return std::make_unique<ProbePanelView>();
+}
+
+// Makes the panel the first time, then shows it.
+void ShowPanel()
+{
+    lh::PanelManager& panels = lh::PanelManager::Get();
+    if (panels.FindByWidget(kPanelWidget) == nullptr) {
+        lh::Panel* panel = panels.Find(panels.CreatePanelFromResource(kPanelPlugIn, lh::kViewResourceType, kPanelResource));
+        if (panel == nullptr)
+            return;
+        panel->widgetID = kPanelWidget;
+        panel->children[0].widgetID = kPanelWidget + 1;
+        panel->children[1].widgetID = kPanelWidget + 2;
+        panel->title = lh::HostString::FromUTF8("Probe Panel");
+        panels.RegisterPanel(panel->uid, kPanelWindowAction, "Main:&Window:Probe Panel");
+    }
+    panels.ShowPanel(kPanelWindowAction);
+}
+
 class Probe : public lh::PlugIn,
               public lh::StartupShutdownService,
               public lh::PaletteManagerService,
@@ -280,6 +321,7 @@ public:
                                  lh::kBeforeSaveAsDocSignal, lh::kAfterSaveAsDocSignal, lh::kBeforeCloseDocSignal});
         lh::RegisterCommand(kAppReadyCmd, &MakeAppReady);
         lh::RegisterCommand(kRefuseCmd, &MakeRefuse);
+        lh::PanelManager::Get().RegisterViewResource(kPanelPlugIn, lh::kViewResourceType, kPanelResource, &MakePanelView);
         return 1;
     }
     int16_t Unload() override
@@ -302,6 +344,8 @@ public:
         mApp->AddAction(kBrokenAction, "Broken", this);
         mApp->AddAction(kAskAction, "Ask", this);
         mApp->AddAction(kToolkitAction, "Toolkit", this);
+        mApp->AddAction(kPanelAction, "Panel", this);
+        mApp->AddAction(kHidePanelAction, "Hide Panel", this);
     }
     void Shutdown() override { printf("probe: shutdown\n"); }
     void PaletteMgrStarted() override
@@ -337,6 +381,10 @@ public:
             Ask();
         else if (action == kToolkitAction)
             ShowToolkitWindow();
+        else if (action == kPanelAction)
+            ShowPanel();
+        else if (action == kHidePanelAction)
+            lh::PanelManager::Get().HidePanel(kPanelWidget);
     }
 
 private:
