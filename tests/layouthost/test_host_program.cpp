@@ -1,7 +1,8 @@
 // test_host_program.cpp — `layouthost` end to end: it loads the probe plug-in bundle, plays
 // a script and prints the transcript a golden file holds; a bad script line or a plug-in
 // that cannot be loaded stops it with a clear message and a non-zero status; the scripted
-// user's check, type and drop reach the items of a plug-in's toolkit window.
+// user's check, disclose, type and drop reach the items of a plug-in's toolkit window; a click
+// into a shown panel activates it.
 #include "lh_test_support.h"
 
 #include "fifo_guard.h"
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <sstream>
 #include <unistd.h>
 
 extern char** environ;
@@ -429,13 +431,36 @@ TEST_F(HostProgram, PictureVerbsPlaceRelinkEmbedRefreshAndExport)
 }
 
 // The probe's toolkit window (action 684306): a list of "apple", "banana" and "cherry" with
-// a check-box column (item 1), a pane that takes dropped files (2), the button that closes it
-// (3), a check box (4) that makes the field (5) writable. It prints each row a click reaches,
-// each file dropped and the field's text when it closes. The actions are queued before the
-// action that opens the window, which runs modally.
+// a check-box column (item 1; "cherry" a closed container whose two rows, shown when it is
+// open, read "cherry" too and are printed as "cherry-1" and "cherry-2"), a pane that takes
+// dropped files (2), the button that closes it (3), a check box (4) that makes the field (5)
+// writable. It prints each row a click reaches, each file dropped and the field's text when
+// it closes. The actions are queued before the action that opens the window, which runs
+// modally.
 namespace {
 
 constexpr const char* kToolkitAction = "action 684306\n";
+
+// The transcript's lines that start with one of the marks, in order.
+std::vector<std::string> LinesStarting(const std::string& out, const std::vector<std::string>& marks)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        for (const std::string& mark : marks)
+            if (line.compare(0, mark.size(), mark) == 0) {
+                lines.push_back(line);
+                break;
+            }
+    return lines;
+}
+
+// What a run said about the probe's list: the rows opened, closed and checked, the rows a
+// click reached and the steps that could not be played.
+std::vector<std::string> ListLines(const std::string& out)
+{
+    return LinesStarting(out, {"opened row ", "closed row ", "checked row ", "probe: row ", "! "});
+}
 
 // The rows the probe says a click reached, in order.
 std::vector<std::string> RowsClicked(const std::string& out)
@@ -494,6 +519,81 @@ TEST_F(HostProgram, CheckReachesTheRowOfItsNumberOrText)
     HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_TRUE(RowsClicked(run.out).empty()) << run.out;
+}
+
+// `disclose` opens a closed row and closes an open one, as often as it is played: a closed
+// row holds no rows in the list (they come when it opens), yet it keeps its triangle.
+TEST_F(HostProgram, DiscloseOpensAClosedRowClosesAnOpenOneAndOpensItAgain)
+{
+    const std::string opened = "opened row \"cherry\" of item 1 of \"Toolkit Probe\"";
+    struct Case {
+        const char* rows;
+        int status;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        // Open, its rows follow it as rows 4 and 5.
+        {"disclose 1 cherry\ncheck 1 5\n", 0,
+         {opened, "checked row \"5\" of item 1 of \"Toolkit Probe\"", "probe: row cherry-2 clicked"}},
+        // Closed again, its rows are gone.
+        {"disclose 1 cherry\ndisclose 1 3\ncheck 1 4\n", 1,
+         {opened, "closed row \"3\" of item 1 of \"Toolkit Probe\"",
+          "! check 1 4 (line 3) could not be played: the list shows no row \"4\""}},
+        // Opened, closed and opened again, its rows are back.
+        {"disclose 1 cherry\ndisclose 1 cherry\ndisclose 1 cherry\ncheck 1 4\n", 0,
+         {opened, "closed row \"cherry\" of item 1 of \"Toolkit Probe\"", opened,
+          "checked row \"4\" of item 1 of \"Toolkit Probe\"", "probe: row cherry-1 clicked"}},
+        // A row that is no container has no triangle.
+        {"disclose 1 banana\n", 1,
+         {"! disclose 1 banana (line 1) could not be played: row \"banana\" has no triangle"}},
+    };
+    for (const Case& c : cases) {
+        qm_test::WriteFileBytes(dir.Path() + "/s.script", std::string(c.rows) + "press 3\n" + kToolkitAction);
+        HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+        EXPECT_EQ(run.status, c.status) << c.rows << run.out;
+        EXPECT_EQ(ListLines(run.out), c.lines) << c.rows << run.out;
+    }
+}
+
+// A text that more than one shown row shows names none of them: the step is refused with the
+// rows' numbers and no row is clicked, so a script reaches a row of a container only by its
+// number. `disclose` means the one row of such a text that has a triangle.
+TEST_F(HostProgram, ATextShownByMoreThanOneRowIsRefusedWithTheirNumbers)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script",
+                            std::string("disclose 1 cherry\ncheck 1 cherry\ncheck 1 5\ndisclose 1 cherry\npress 3\n") +
+                                kToolkitAction);
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::vector<std::string> lines = {
+        "opened row \"cherry\" of item 1 of \"Toolkit Probe\"",
+        "! check 1 cherry (line 2) could not be played: rows 3, 4 and 5 of the list show \"cherry\": name the row by "
+        "its number",
+        "checked row \"5\" of item 1 of \"Toolkit Probe\"",
+        "probe: row cherry-2 clicked",
+        "closed row \"cherry\" of item 1 of \"Toolkit Probe\"",
+    };
+    EXPECT_EQ(ListLines(run.out), lines) << run.out;
+}
+
+// A click into a shown panel (`click TITLE WIDGET`, its own widget or a child's) activates it:
+// its view hears it on the next idle pass, as it hears being shown, once however often it was
+// clicked meanwhile. A hidden panel takes no click, nor a widget it does not have.
+TEST_F(HostProgram, APanelClickedIntoHearsItsWindowActivatedOnTheNextIdlePass)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script",
+                            "action 684307\nidle 1\nidle 1\nclick Probe Panel 7101\nidle 1\n"
+                            "click Probe Panel 7100\nclick Probe Panel 7102\nidle 2\nclick Probe Panel 7199\n"
+                            "action 684308\nclick Probe Panel 7101\nidle 1\n");
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::vector<std::string> lines = {
+        "> action 684307",   "probe: panel attached",  "> idle 1", "probe: panel activated", "> idle 1",
+        "> click Probe Panel 7101", "> idle 1", "probe: panel activated",
+        "> click Probe Panel 7100", "> click Probe Panel 7102", "> idle 2", "probe: panel activated",
+        "> click Probe Panel 7199", "! panel \"Probe Panel\" has no widget 7199",
+        "> action 684308",   "> click Probe Panel 7101", "! panel \"Probe Panel\" is not shown", "> idle 1",
+    };
+    EXPECT_EQ(LinesStarting(run.out, {"> ", "probe: panel ", "! "}), lines) << run.out;
 }
 
 // Typing queued for a field the window has made read-only waits until the window makes it

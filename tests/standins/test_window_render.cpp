@@ -18,6 +18,7 @@
 #include "HIToolbox/HIDataBrowser.h"
 #include "HIToolbox/HITheme.h"
 #include "HIToolbox/MacTextEditor.h"
+#include "HIToolbox/testing_databrowser.h"
 #include "QD/QMPictPixels.h"
 #include "render_test_support.h"
 #include "toolkit_test_support.h"
@@ -506,6 +507,56 @@ TEST_F(ListRenderTest, AListDrawingAgainAfterARenderReplacesItsCells)
         qm_testing::Redraw(mWindow);
         EXPECT_EQ(cells(), static_cast<long>(2 * id)) << "after row " << id;
     }
+}
+
+// A tree client: item 2 is a container whose rows, 21 and 22, it adds when the list opens it
+// (the list takes them out again when it closes).
+OSStatus TreeData(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemDataRef data,
+                  Boolean set)
+{
+    if (!set && property == kDataBrowserItemIsContainerProperty)
+        return SetDataBrowserItemDataBooleanValue(data, item == 2);
+    return ListData(browser, item, property, data, set);
+}
+
+void TreeNotification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNotification message)
+{
+    const DataBrowserItemID inside[] = {21, 22};
+    if (message == kDataBrowserContainerOpened)
+        AddDataBrowserItems(browser, item, 2, inside, kDataBrowserItemNoProperty);
+}
+
+// A row its client calls a container shows its triangle whether it is open or closed, though
+// a closed one holds no rows in the list; the other rows show none.
+TEST_F(ListRenderTest, AContainerShowsItsTriangleOpenOrClosedAndNoOtherRowDoes)
+{
+    DataBrowserCallbacks callbacks{};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = TreeData;
+    callbacks.u.v1.itemNotificationCallback = TreeNotification;
+    ASSERT_EQ(SetDataBrowserCallbacks(mList, &callbacks), noErr);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(mList, kNameColumn, true), noErr);
+    AddRows(3);
+    // The rows that show a triangle, by their places from 0: the left 16 pixels of the name
+    // column hold the triangle, the row's text starts right of them.
+    auto triangles = [this](const char* name, long rows) {
+        WindowImage image = Render(name);
+        std::vector<long> shown;
+        for (long row = 0; row < rows; ++row) {
+            const long top = kTop + kHeader + row * kRow;
+            if (CountPixels(image, kLeft + 1, top + 2, kLeft + 15, top + kRow - 2,
+                            [](uint32_t p) { return Luma(p) < 160; }) > 0)
+                shown.push_back(row);
+        }
+        return shown;
+    };
+    EXPECT_EQ(triangles("tree_closed", 5), std::vector<long>{1});
+    ASSERT_EQ(OpenDataBrowserContainer(mList, 2), noErr);
+    ASSERT_EQ(qm_testing::DataBrowserRows(mList), (std::vector<DataBrowserItemID>{1, 2, 21, 22, 3}));
+    EXPECT_EQ(triangles("tree_open", 5), std::vector<long>{1});
+    ASSERT_EQ(CloseDataBrowserContainer(mList, 2), noErr);
+    ASSERT_EQ(qm_testing::DataBrowserRows(mList), (std::vector<DataBrowserItemID>{1, 2, 3}));
+    EXPECT_EQ(triangles("tree_closed_again", 5), std::vector<long>{1});
 }
 
 // --- Pictures ------------------------------------------------------------------------------

@@ -13,10 +13,12 @@
 //
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
-//   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | reply BUTTON
+//   menu MENU:PATH | action ID | click DIALOG ITEM | answer BUTTON | reply BUTTON
 //   press ITEM | dismiss ITEM | closebox | idle TICKS | quit
 //   select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh
 //   export pdf|ps FIRST LAST PATH
+// `click` clicks a widget of an open host dialog, or into a shown panel of the host (DIALOG its
+// title, ITEM its widget id or a child's), which the next idle pass tells it was activated.
 // `place` fills an empty frame (0: a new frame on the front view's page and layer) or
 // relinks a filled one; FIRST and LAST are page numbers, -1 for the first resp. last page.
 // `answer` queues the button for the host's next alert, `reply` for the next alert a plug-in
@@ -60,6 +62,7 @@
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPanels.h"
 #include "layouthost/LHPlugIn.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHSessionFacts.h"
@@ -137,7 +140,8 @@ const char* const kHelp =
     "  open PATH | new [NAME] | save | saveas PATH | close | quit\n"
     "  menu MENU:PATH | action ID    chooses a menu item, for example\n"
     "                                menu Main:Plugin_Menu:Quillmoor:Main Window...\n"
-    "  click DIALOG ITEM             clicks an item of an open host dialog\n"
+    "  click DIALOG ITEM             clicks an item of an open host dialog, or into a shown panel\n"
+    "                                (DIALOG its title, ITEM its widget id or a child widget's)\n"
     "  idle TICKS                    lets idle time pass, 1/60 s a tick\n"
     "  select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh\n"
     "  export pdf|ps FIRST LAST PATH exports pages (-1: the first resp. last page)\n"
@@ -153,9 +157,11 @@ const char* const kHelp =
     "  choose ITEM ENTRY             chooses the entry (its text, or its number from 1) of a popup\n"
     "  check ITEM ROW                clicks the check box of the row (its first column's text, or\n"
     "                                its number from 1) of a list; a picture's found files show\n"
-    "                                under its row once the row is open\n"
-    "  disclose ITEM ROW             clicks the triangle of the row (as for check): opens a closed\n"
-    "                                row, closes an open one\n"
+    "                                under its row once the row is open, with its name: a text\n"
+    "                                more than one row shows is refused, with their numbers\n"
+    "  disclose ITEM ROW             clicks the triangle of the row (as for check; of the rows a\n"
+    "                                text names, the one with a triangle): opens a closed row,\n"
+    "                                closes an open one\n"
     "  closebox                      clicks the close box of the window that waits for the user\n"
     "\n"
     "Environment:\n"
@@ -623,16 +629,47 @@ void NoteSystemAlerts()
     }
 }
 
-// The row of a list a script names: the first row shown whose first column shows the text,
-// else the row of that number as shown (from 1); 0 when there is none.
-DataBrowserItemID ShownListRow(ControlRef list, const qm_testing::DataBrowserInfo& info, const std::string& text)
+// Whether the row shows a disclosure triangle: the list has a disclosure column and the row
+// is a container, open or closed (a closed one holds no rows until it opens).
+bool ShowsTriangle(ControlRef list, const qm_testing::DataBrowserInfo& info, DataBrowserItemID row)
+{
+    return info.disclosureColumn != 0 && qm_testing::DataBrowserItemIsContainer(list, row);
+}
+
+// The row of a list a script names: the one row shown whose first column shows the text, else
+// the row of that number as shown (from 1). A text that more than one shown row shows names
+// none of them (the rows inside a container may show its text): the user gives the number
+// instead, so a script never reaches another row than it means. For a triangle (`triangles`)
+// only the rows that show one are meant, when one of them does. 0, with the reason, when the
+// list shows no such row.
+DataBrowserItemID ShownListRow(ControlRef list, const qm_testing::DataBrowserInfo& info, const std::string& text,
+                               bool triangles, std::string& why)
 {
     std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(list);
+    std::vector<size_t> named;   // places in rows
     if (!info.columns.empty())
-        for (DataBrowserItemID r : rows)
-            if (qm_testing::DataBrowserCellText(list, r, info.columns[0].property) == text)
-                return r;
+        for (size_t at = 0; at < rows.size(); ++at)
+            if (qm_testing::DataBrowserCellText(list, rows[at], info.columns[0].property) == text)
+                named.push_back(at);
+    if (triangles && named.size() > 1) {
+        std::vector<size_t> withTriangle;
+        for (size_t at : named)
+            if (ShowsTriangle(list, info, rows[at]))
+                withTriangle.push_back(at);
+        if (!withTriangle.empty())
+            named = std::move(withTriangle);
+    }
+    if (named.size() == 1)
+        return rows[named[0]];
+    if (named.size() > 1) {
+        std::string numbers;
+        for (size_t k = 0; k < named.size(); ++k)
+            numbers += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + std::to_string(named[k] + 1);
+        why = "rows " + numbers + " of the list show \"" + text + "\": name the row by its number";
+        return 0;
+    }
     long number = 0;
+    why = "the list shows no row \"" + text + "\"";
     return ParseNumber(text, 1, static_cast<long>(rows.size()), number) ? rows[static_cast<size_t>(number - 1)] : 0;
 }
 
@@ -887,20 +924,17 @@ private:
         }
         // check and disclose: the row by the text of its first column or its number as shown
         // (from 1); check clicks the first check box the row shows, disclose the row's
-        // triangle.
+        // triangle (a row that is a container has one, open or closed).
         const qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(control);
-        const DataBrowserItemID row = ShownListRow(control, info, a.path);
-        why = "the list shows no row \"" + a.path + "\"";
+        const DataBrowserItemID row = ShownListRow(control, info, a.path, a.verb == "disclose", why);
         if (row == 0)
             return false;
         if (a.verb == "disclose") {
             DataBrowserItemState state = 0;
-            UInt32 count = 0;
             GetDataBrowserItemState(control, row, &state);
-            GetDataBrowserItemCount(control, row, false, kDataBrowserItemAnyState, &count);
             const bool open = (state & kDataBrowserContainerIsOpen) != 0;
             why = "row \"" + a.path + "\" has no triangle";
-            if (info.disclosureColumn == 0 || (!open && count == 0))
+            if (!ShowsTriangle(control, info, row))
                 return false;
             qm_testing::ToggleDataBrowserContainer(control, row);
             GetDataBrowserItemState(control, row, &state);
@@ -1004,6 +1038,39 @@ void PlayDocumentVerb(const Action& a, const std::string& scriptDir)
         app.Note("! " + a.verb + " failed");
 }
 
+// A click into a shown panel named by its title, at one of its widgets: its own (the middle of
+// its window) or a child's (the middle of the child's control). As for any window the user
+// clicks into, the host activates the panel before the click reaches its window; its view
+// hears of that on the next idle pass. False when no click was made, with the reason when a
+// panel of that title is there (hidden, or without that widget).
+bool ClickPanel(const std::string& title, long widget, std::string& why)
+{
+    lh::PanelManager& panels = lh::PanelManager::Get();
+    const lh::Panel* found = nullptr;
+    for (const auto& panel : panels.Panels())
+        if (panel->title.GetUTF8() == title && (found == nullptr || (!found->shown && panel->shown)))
+            found = panel.get();
+    if (found == nullptr)
+        return false;
+    why = "panel \"" + title + "\" is not shown";
+    if (!found->shown || found->window == nullptr)
+        return false;
+    Rect r{};
+    if (widget == found->widgetID) {
+        GetWindowBounds(found->window, kWindowContentRgn, &r);
+        r = {0, 0, static_cast<short>(r.bottom - r.top), static_cast<short>(r.right - r.left)};
+    } else if (ControlRef child = found->ChildControl(static_cast<int32_t>(widget))) {
+        GetControlBounds(child, &r);
+    } else {
+        why = "panel \"" + title + "\" has no widget " + std::to_string(widget);
+        return false;
+    }
+    WindowRef window = found->window;
+    panels.ActivatePanel(found->widgetID);
+    qm_testing::Click(window, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)});
+    return true;
+}
+
 // Plays one action; false for quit.
 bool Play(const Action& a, const std::string& scriptDir, bool realtime, ScriptedUser& user)
 {
@@ -1033,8 +1100,9 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime, Scripted
         if (action == 0 || !app.DoAction(action))
             app.Note("! no such menu action: " + a.arg);
     } else if (a.verb == "click") {
-        if (!app.ClickDialogItem(a.arg, a.number))
-            app.Note("! no open dialog \"" + a.arg + "\"");
+        std::string why;
+        if (!app.ClickDialogItem(a.arg, a.number) && !ClickPanel(a.arg, a.number, why))
+            app.Note("! " + (why.empty() ? "no open dialog \"" + a.arg + "\"" : why));
     } else if (IsQueuedVerb(a.verb)) {
         user.Queue(a);
     } else if (a.verb == "idle") {

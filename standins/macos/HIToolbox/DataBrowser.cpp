@@ -2013,6 +2013,15 @@ std::vector<DrawOp> DataBrowserCellDrawing(ControlRef browser, DataBrowserItemID
     return drawn;
 }
 
+bool DataBrowserItemIsContainer(ControlRef browser, DataBrowserItemID item)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr)
+        return false;
+    auto it = b->items.find(item);
+    return it != b->items.end() && it->second.container;
+}
+
 long LiveDataBrowserCount()
 {
     return static_cast<long>(Browsers().size());

@@ -644,7 +644,9 @@ void PaintBrowserEnd(Painter& p, ControlRef c, const Box& b)
     qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(c);
     std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(c);
     double header = info.columns.empty() ? 0 : kHeaderHeight;
-    // Disclosure triangles: down for an open container, right for a closed one with items.
+    // Disclosure triangles: down for an open container, right for a closed one. A closed
+    // container holds no items in the browser (its client adds them when it opens), so the
+    // triangle goes by what the client says the row is, not by what it holds.
     if (info.disclosureColumn != 0) {
         cairo_save(cr);
         cairo_rectangle(cr, b.x, b.y + header, b.w, b.h - header);
@@ -654,13 +656,11 @@ void PaintBrowserEnd(Painter& p, ControlRef c, const Box& b)
             if (GetDataBrowserItemPartBounds(c, item, info.disclosureColumn, kDataBrowserPropertyDisclosurePart, &part) !=
                 noErr)
                 continue;
+            if (!qm_testing::DataBrowserItemIsContainer(c, item))
+                continue;
             DataBrowserItemState state = 0;
             GetDataBrowserItemState(c, item, &state);
-            UInt32 count = 0;
-            GetDataBrowserItemCount(c, item, false, kDataBrowserItemAnyState, &count);
             bool open = (state & kDataBrowserContainerIsOpen) != 0;
-            if (!open && count == 0)
-                continue;
             bool selected = (state & kDataBrowserItemIsSelected) != 0;
             Box at = OpBox(p, part);
             // A selected row's highlight runs under its triangle too; white marks show only on

@@ -60,6 +60,9 @@ std::string DataBrowserCellText(ControlRef browser, DataBrowserItemID item, Data
 // now, in order; the window's draw log is left as it was. Empty for a cell the browser draws
 // itself, a row not shown, or a browser without the callback.
 std::vector<DrawOp> DataBrowserCellDrawing(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property);
+// Whether the item is a container, as the client last said (on its add or an update): a
+// container row shows its disclosure triangle, open or closed, whether or not it holds items.
+bool DataBrowserItemIsContainer(ControlRef browser, DataBrowserItemID item);
 long LiveDataBrowserCount();
 
 // --- The user ---

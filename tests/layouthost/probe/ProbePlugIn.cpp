@@ -3,7 +3,8 @@
 // and changes the front document in command sequences, one of which fails; one action asks
 // through the system's standard alert, as the product's windows do; another shows a modal
 // window of the toolkit's controls numbered as a plug-in's window numbers its items, for the
-// scripted user's verbs that act on such windows.
+// scripted user's verbs that act on such windows; two more show and hide a panel of the
+// host that says when its window is activated.
 #include <Carbon/Carbon.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHPanels.h"
 #include "layouthost/LHPlugIn.h"
 #include "layouthost/LHSession.h"
 
@@ -22,6 +24,8 @@ constexpr lh::ActionID kTidyAction = 684302;
 constexpr lh::ActionID kBrokenAction = 684303;
 constexpr lh::ActionID kAskAction = 684305;
 constexpr lh::ActionID kToolkitAction = 684306;
+constexpr lh::ActionID kPanelAction = 684307;
+constexpr lh::ActionID kHidePanelAction = 684308;
 constexpr lh::ClassID kAppReadyCmd = 684314;
 constexpr lh::ClassID kRefuseCmd = 684295;
 
@@ -47,20 +51,33 @@ std::unique_ptr<lh::Command> MakeRefuse() { return std::make_unique<RefuseCmd>()
 
 // --- The toolkit window ---------------------------------------------------------------
 // Item 1: a list of three rows ("apple", "banana", "cherry", items 11 to 13) with a name and a
-// check-box column; item 2: a pane that takes dropped files; item 3: the button that closes
-// the window; item 4: a check box that makes item 5 writable; item 5: a text field, read-only
-// until then. Each click a row takes, each file dropped and the field's text when the window
-// closes are printed.
+// check-box column; "cherry" is a closed container whose two rows (items 21 and 22) show its
+// name too, as the files found for a picture do: they are added when it opens, and the list
+// takes them out when it closes. Item 2: a pane that takes dropped files; item 3: the button
+// that closes the window; item 4: a check box that makes item 5 writable; item 5: a text
+// field, read-only until then. Each click a row takes (the container's rows as "cherry-1" and
+// "cherry-2"), each file dropped and the field's text when the window closes are printed.
 
 constexpr UInt32 kItemSignature = 0x7A696D33u;   // 'zim3', as the plug-ins' windows sign their items
 constexpr DataBrowserPropertyID kNameColumn = 1100;   // a client's own properties start at 1024
 constexpr DataBrowserPropertyID kCheckColumn = 1101;
 const char* const kRowNames[] = {"apple", "banana", "cherry"};
 constexpr DataBrowserItemID kFirstRow = 11;
+constexpr DataBrowserItemID kContainerRow = 13;
+const DataBrowserItemID kInnerRows[] = {21, 22};
 
+// The text the row shows.
+const char* RowText(DataBrowserItemID item)
+{
+    if (item == kInnerRows[0] || item == kInnerRows[1])
+        return kRowNames[kContainerRow - kFirstRow];
+    return item >= kFirstRow && item < kFirstRow + 3 ? kRowNames[item - kFirstRow] : "?";
+}
+
+// The row as the probe prints it.
 const char* RowName(DataBrowserItemID item)
 {
-    return item >= kFirstRow && item < kFirstRow + 3 ? kRowNames[item - kFirstRow] : "?";
+    return item == kInnerRows[0] ? "cherry-1" : item == kInnerRows[1] ? "cherry-2" : RowText(item);
 }
 
 OSStatus RowData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemDataRef data,
@@ -71,8 +88,10 @@ OSStatus RowData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID prope
             printf("probe: row %s ticked\n", RowName(item));
         return noErr;
     }
+    if (property == kDataBrowserItemIsContainerProperty)
+        return SetDataBrowserItemDataBooleanValue(data, item == kContainerRow);
     if (property == kNameColumn) {
-        CFStringRef text = CFStringCreateWithCString(nullptr, RowName(item), kCFStringEncodingUTF8);
+        CFStringRef text = CFStringCreateWithCString(nullptr, RowText(item), kCFStringEncodingUTF8);
         OSStatus err = SetDataBrowserItemDataText(data, text);
         CFRelease(text);
         return err;
@@ -82,10 +101,12 @@ OSStatus RowData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID prope
     return errDataBrowserPropertyNotSupported;
 }
 
-void RowNotification(ControlRef, DataBrowserItemID item, DataBrowserItemNotification message)
+void RowNotification(ControlRef list, DataBrowserItemID item, DataBrowserItemNotification message)
 {
     if (message == kDataBrowserItemSelected)
         printf("probe: row %s clicked\n", RowName(item));
+    if (message == kDataBrowserContainerOpened && item == kContainerRow)
+        AddDataBrowserItems(list, item, 2, kInnerRows, kDataBrowserItemNoProperty);
 }
 
 OSErr ReceiveFiles(WindowRef, void*, DragRef drag)
@@ -200,6 +221,7 @@ void ShowToolkitWindow()
         desc.headerBtnDesc.maximumWidth = 300;
         AddDataBrowserListViewColumn(list, &desc, kDataBrowserListViewAppendColumn);
     }
+    SetDataBrowserListViewDisclosureColumn(list, kNameColumn, true);
     const DataBrowserItemID rows[] = {kFirstRow, kFirstRow + 1, kFirstRow + 2};
     AddDataBrowserItems(list, kDataBrowserNoItem, 3, rows, kDataBrowserItemNoProperty);
 
@@ -245,6 +267,43 @@ void ShowToolkitWindow()
     DisposeWindow(w.window);
 }
 
+// --- The panel ----------------------------------------------------------------------------
+// A panel of the host titled "Probe Panel": its own widget 7100, its children's 7101 and 7102.
+// Its view prints when it is attached and whenever its window is activated.
+
+constexpr int32_t kPanelPlugIn = 0x7E57;
+constexpr int32_t kPanelResource = 1;
+constexpr int32_t kPanelWidget = 7100;
+constexpr lh::ActionID kPanelWindowAction = 684309;   // the panel's own action, shows it
+
+class ProbePanelView : public lh::PanelView {
+public:
+    void DoAutoAttach() override { printf("probe: panel attached\n"); }
+    void WindowActivated() override { printf("probe: panel activated\n"); }
+};
+
+std::unique_ptr<lh::PanelView> MakePanelView()
+{
+    return std::make_unique<ProbePanelView>();
+}
+
+// Makes the panel the first time, then shows it.
+void ShowPanel()
+{
+    lh::PanelManager& panels = lh::PanelManager::Get();
+    if (panels.FindByWidget(kPanelWidget) == nullptr) {
+        lh::Panel* panel = panels.Find(panels.CreatePanelFromResource(kPanelPlugIn, lh::kViewResourceType, kPanelResource));
+        if (panel == nullptr)
+            return;
+        panel->widgetID = kPanelWidget;
+        panel->children[0].widgetID = kPanelWidget + 1;
+        panel->children[1].widgetID = kPanelWidget + 2;
+        panel->title = lh::HostString::FromUTF8("Probe Panel");
+        panels.RegisterPanel(panel->uid, kPanelWindowAction, "Main:&Window:Probe Panel");
+    }
+    panels.ShowPanel(kPanelWindowAction);
+}
+
 class Probe : public lh::PlugIn,
               public lh::StartupShutdownService,
               public lh::PaletteManagerService,
@@ -262,6 +321,7 @@ public:
                                  lh::kBeforeSaveAsDocSignal, lh::kAfterSaveAsDocSignal, lh::kBeforeCloseDocSignal});
         lh::RegisterCommand(kAppReadyCmd, &MakeAppReady);
         lh::RegisterCommand(kRefuseCmd, &MakeRefuse);
+        lh::PanelManager::Get().RegisterViewResource(kPanelPlugIn, lh::kViewResourceType, kPanelResource, &MakePanelView);
         return 1;
     }
     int16_t Unload() override
@@ -284,6 +344,8 @@ public:
         mApp->AddAction(kBrokenAction, "Broken", this);
         mApp->AddAction(kAskAction, "Ask", this);
         mApp->AddAction(kToolkitAction, "Toolkit", this);
+        mApp->AddAction(kPanelAction, "Panel", this);
+        mApp->AddAction(kHidePanelAction, "Hide Panel", this);
     }
     void Shutdown() override { printf("probe: shutdown\n"); }
     void PaletteMgrStarted() override
@@ -319,6 +381,10 @@ public:
             Ask();
         else if (action == kToolkitAction)
             ShowToolkitWindow();
+        else if (action == kPanelAction)
+            ShowPanel();
+        else if (action == kHidePanelAction)
+            lh::PanelManager::Get().HidePanel(kPanelWidget);
     }
 
 private:

@@ -128,6 +128,31 @@ grep -qxF 'opened row "portrait.jpg" of item 10 of "Quillmoor"' "$ex/main_check.
   { fail "the portrait's row was not opened or its file not checked"; grep -e '^! ' -e 'row' "$ex/main_check.txt"; }
 links_are main_check "${standard_links[@]:0:2}" "portrait.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
   "${standard_links[@]:3}"
+# The portrait's row opened, closed and opened again by its triangle shows its three files
+# again, and the archive copy checked among them is the one relinked: on the example's
+# preferences and on those the README's own job writes (its folders Pictures and Current).
+mkdir -p "$ex/readme-prefs/HARROWBY/InDesignCS4"
+"$tools/qm_jobprefs" "$ex/readme-prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$ex/job/Pictures" "$ex/job/Current" ||
+  fail "qm_jobprefs for the README's job"
+for prefs in prefs readme-prefs; do
+  PREFS="$ex/$prefs" play_example "$ex" "reopen_$prefs" "reply 1" "disclose 10 portrait.jpg" "disclose 10 portrait.jpg" \
+    "disclose 10 portrait.jpg" "check 10 7" "press 8"
+  [ "$status" -eq 0 ] || fail "reopen_$prefs: the host ended with status $status"
+  grep -e ' row "' -e '^! ' "$ex/reopen_$prefs.txt" > "$work/reopen_$prefs.rows"
+  printf '%s\n' 'opened row "portrait.jpg" of item 10 of "Quillmoor"' 'closed row "portrait.jpg" of item 10 of "Quillmoor"' \
+    'opened row "portrait.jpg" of item 10 of "Quillmoor"' 'checked row "7" of item 10 of "Quillmoor"' |
+    diff -u - "$work/reopen_$prefs.rows" || fail "reopen_$prefs: the portrait's row did not open, close and open again"
+  links_are "reopen_$prefs" "${standard_links[@]:0:2}" "portrait.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
+    "${standard_links[@]:3}"
+done
+# With the row open its files show the picture's name too: the name reaches no one row, so the
+# check is refused with the rows' numbers, nothing is ticked, and the job relinks as the
+# standard run does.
+play_example "$ex" main_check_name "reply 1" "disclose 10 portrait.jpg" "check 10 portrait.jpg" "press 8"
+[ "$status" -eq 1 ] || fail "the host did not end with status 1 on a check of a name four rows show"
+grep -qxF '! check 10 portrait.jpg (line 4) could not be played: rows 6, 7, 8 and 9 of the list show "portrait.jpg": name the row by its number' \
+  "$ex/main_check_name.txt" || { fail "a check of a name four rows show was not refused"; grep -e 'row' "$ex/main_check_name.txt"; }
+links_are main_check_name "${standard_links[@]}"
 
 # A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
 # wait on it, links nothing to it and relinks as the standard run does.
