@@ -1679,13 +1679,13 @@ void WriteImageAttributes(Writing& w, const Object& o, UID uid)
     attributes.push_back({"inner", inner});
     attributes.push_back({"matrix", matrix});
     for (auto it = o.facts.begin(); it != o.facts.end(); ++it) {
-        auto [name, value] = it.View();
-        name = UpToZero(name);
+        const FactList::ViewPair fact = it.View();
+        const std::string_view name = UpToZero(fact.first), value = UpToZero(fact.second);
         auto same = std::find_if(attributes.begin(), attributes.end(), [name](const Attribute& a) { return a.name == name; });
         if (same != attributes.end())
-            same->value = UpToZero(value);
+            same->value = value;
         else
-            attributes.push_back({name, UpToZero(value)});
+            attributes.push_back({name, value});
     }
     for (const Attribute& a : attributes)
         w.out.Attr(a.name, a.value);
