@@ -20,8 +20,11 @@
 
 namespace lh {
 
-// Bounds of what a document file may hold.
-constexpr size_t kMaxDocumentBytes = 32 * 1024 * 1024;
+// Bounds of what a document file may hold. The reader refuses a longer file and a save
+// refuses a document whose text would be longer, so that whatever the host saves opens
+// again. The bytes admit a job of a hundred thousand picture boxes, each linked with its
+// picture's facts (about 40 MB as the writer writes it), with room to spare.
+constexpr size_t kMaxDocumentBytes = 64 * 1024 * 1024;
 constexpr int kMaxDocumentDepth = 64;
 // Largest magnitude of a coordinate or matrix entry; beyond it a file is refused, so that
 // whatever is read can be written and read again exactly.
@@ -34,7 +37,9 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
 ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error);
 
 std::string WriteDocument(const Database& db);
-// Writes through a temporary file beside the target, then renames it into place.
+// Writes through a temporary file beside the target, then renames it into place. A document
+// whose text would be longer than a document file may hold is not written: the file stays as
+// it was and error says how long the text would be.
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error);
 // Writes text through a temporary file in the target's folder (unnamed where the file system
 // allows, else made exclusively under a unique name), with the old file's mode, synced, then

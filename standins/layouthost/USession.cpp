@@ -577,6 +577,7 @@ void ResetHost()
     ResetFileLookups();
     ResetJPEGEncodes();
     ResetDocumentPictures();
+    SetDocumentByteLimit(0);
 }
 
 }  // namespace lh_testing
