@@ -2212,7 +2212,7 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
     return ReadDocumentText(text, nullptr, db, error);
 }
 
-ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error)
+ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error, FileVersion* version)
 {
     FILE* f = QMOpenRegularFileToRead(path.c_str());
     if (f == nullptr) {
@@ -2226,8 +2226,12 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
     std::string text;
     struct stat st;
     size_t room = std::min<size_t>(65536, limit + 1);
-    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
+    const bool looked = fstat(fileno(f), &st) == 0;
+    if (looked && st.st_size > 0)
         room = std::min<size_t>(static_cast<size_t>(st.st_size), limit) + 1;
+    // The version as the read began: a file changed while it is read is another version.
+    if (version != nullptr)
+        *version = looked ? FileVersionOf(st) : FileVersion();
     text.resize(room);
     size_t length = 0, n;
     while ((n = fread(text.data() + length, 1, text.size() - length, f)) > 0) {
@@ -2369,24 +2373,25 @@ std::string WriteDocument(const Database& db)
     return std::string(WriteDocumentText(db, ExpectedLength(db)).View());
 }
 
-ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
+ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error, const FileVersion* expected,
+                            FileVersion* written)
 {
     // The file this replaces is a good guess at the new text's length; its relinks or new
     // objects may make the text longer, so there is room for twice as much.
     // A text longer than a document file may hold would not open again: it is not saved.
     const size_t limit = gDocumentByteLimit;
-    size_t expected = std::min(ExpectedLength(db), limit);
+    size_t room = std::min(ExpectedLength(db), limit);
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        expected = std::max(expected, std::min(2 * static_cast<size_t>(st.st_size), limit));
-    const SavedText saved = WriteDocumentText(db, expected, limit);
+        room = std::max(room, std::min(2 * static_cast<size_t>(st.st_size), limit));
+    const SavedText saved = WriteDocumentText(db, room, limit);
     if (!saved.Whole()) {
         if (error != nullptr)
             *error = "the document would take " + std::to_string(saved.length) + " bytes, more than the " +
                      std::to_string(limit) + " a document file may hold";
         return kFailure;
     }
-    return WriteFileReplacing(saved.View(), path, error);
+    return WriteFileReplacing(saved.View(), path, error, expected, written);
 }
 
 }  // namespace lh
