@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layouthost/LHDatabase.h"
+#include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHHostString.h"
 
 struct OpaqueWindowPtr;
@@ -128,7 +129,10 @@ public:
     Database* OpenDocument(const std::string& path, std::string* error, bool window = true);
     ErrorCode OpenView(Database* db);
     bool HasWindow(const Database* db) const;
-    // Saves to the document's own path (empty `path`) or under a new one.
+    // Saves to the document's own path (empty `path`) or under a new one. The file the
+    // document was read from or last saved to is replaced only while it is still the version
+    // the host read or wrote: when another host or program saved it meanwhile, the save fails
+    // and says so, and the document can be saved under another name.
     ErrorCode SaveDocument(Database* db, const std::string& path, std::string* error);
     ErrorCode CloseDocument(Database* db);
     // From now on a document closed is not freed: the process is about to end, and gives back
@@ -254,7 +258,11 @@ private:
         LayoutView view;
         bool shown = true;  // false for a document opened without a window
         std::unique_ptr<OpaqueWindowPtr, WindowCloser> platform;
+        // The file the document was last read from or saved to, and its version then.
+        std::string filePath;
+        FileVersion fileVersion;
     };
+    Window* WindowOf(const Database* db);
     struct IdleEntry {
         IdleTask* task;
         int64_t dueTicks;

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -1679,13 +1680,13 @@ void WriteImageAttributes(Writing& w, const Object& o, UID uid)
     attributes.push_back({"inner", inner});
     attributes.push_back({"matrix", matrix});
     for (auto it = o.facts.begin(); it != o.facts.end(); ++it) {
-        auto [name, value] = it.View();
-        name = UpToZero(name);
+        const FactList::ViewPair fact = it.View();
+        const std::string_view name = UpToZero(fact.first), value = UpToZero(fact.second);
         auto same = std::find_if(attributes.begin(), attributes.end(), [name](const Attribute& a) { return a.name == name; });
         if (same != attributes.end())
-            same->value = UpToZero(value);
+            same->value = value;
         else
-            attributes.push_back({name, UpToZero(value)});
+            attributes.push_back({name, value});
     }
     for (const Attribute& a : attributes)
         w.out.Attr(a.name, a.value);
@@ -2143,6 +2144,8 @@ std::string ReadThroughMiniXML(const std::string& text, const ScanResult& scan, 
 
 bool gQuickParserOff = false;
 bool gReadQuickly = false;
+// The most bytes a document file may hold, read or saved (the test face may lower it).
+size_t gDocumentByteLimit = kMaxDocumentBytes;
 
 // Reads the text through the quick parser, each part as it is parsed, as ReadThroughMiniXML
 // does; false, with the database in any state, when the text is not of the plain form the quick
@@ -2178,8 +2181,8 @@ ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database
     std::string err;
     MakeEmpty(db);
     gReadQuickly = false;
-    if (text.size() > kMaxDocumentBytes) {
-        err = "the file is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+    if (text.size() > gDocumentByteLimit) {
+        err = "the file is larger than " + std::to_string(gDocumentByteLimit) + " bytes";
     } else {
         gReadQuickly = !gQuickParserOff && ReadQuickly(text, db);
         if (!gReadQuickly) {
@@ -2209,7 +2212,7 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
     return ReadDocumentText(text, nullptr, db, error);
 }
 
-ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error)
+ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error, FileVersion* version)
 {
     FILE* f = QMOpenRegularFileToRead(path.c_str());
     if (f == nullptr) {
@@ -2219,19 +2222,24 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
     }
     // Read straight into the text, in one piece when the size is known (one byte more shows
     // whether the file grew), so that the bytes are neither copied on the way nor to grow.
+    const size_t limit = gDocumentByteLimit;
     std::string text;
     struct stat st;
-    size_t room = 65536;
-    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
-        room = std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes) + 1;
+    size_t room = std::min<size_t>(65536, limit + 1);
+    const bool looked = fstat(fileno(f), &st) == 0;
+    if (looked && st.st_size > 0)
+        room = std::min<size_t>(static_cast<size_t>(st.st_size), limit) + 1;
+    // The version as the read began: a file changed while it is read is another version.
+    if (version != nullptr)
+        *version = looked ? FileVersionOf(st) : FileVersion();
     text.resize(room);
     size_t length = 0, n;
     while ((n = fread(text.data() + length, 1, text.size() - length, f)) > 0) {
         length += n;
-        if (length > kMaxDocumentBytes)
+        if (length > limit)
             break;
         if (length == text.size())
-            text.resize(std::min(2 * text.size(), kMaxDocumentBytes + 1));
+            text.resize(std::min(2 * text.size(), limit + 1));
     }
     text.resize(length);
     fclose(f);
@@ -2240,11 +2248,13 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
 
 namespace {
 
-// A document's text as the writer left it.
+// A document's text as the writer left it: its length, and its bytes unless it was longer
+// than the writer was to write.
 struct SavedText {
     std::unique_ptr<char[]> bytes;
     size_t length = 0;
-    std::string_view View() const { return {bytes.get(), length}; }
+    bool Whole() const { return bytes != nullptr; }
+    std::string_view View() const { return {bytes.get(), Whole() ? length : 0}; }
 };
 
 // Room for a document's text by its objects: more than most objects take.
@@ -2255,10 +2265,10 @@ size_t ExpectedLength(const Database& db)
 
 // Writes the document's text straight from its objects into buffer (of size bytes, the NUL
 // included); the length of the whole text, which may be more than the buffer holds.
-int SaveDocumentInto(const Database& db, char* buffer, int size)
+size_t SaveDocumentInto(const Database& db, char* buffer, size_t size)
 {
     gNumberTextsMadeInSave = 0;
-    XMLText out(buffer, static_cast<size_t>(std::max(size, 0)));
+    XMLText out(buffer, size);
     thread_local KeptTexts kept;
     Writing w{db, out, kept};
     out.Declaration();
@@ -2333,11 +2343,12 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
         }
     }
     out.End("document");
-    return static_cast<int>(out.Finish());
+    return out.Finish();
 }
 
-// The document's text; expectedLength is room enough for it, as well as can be told.
-SavedText WriteDocumentText(const Database& db, size_t expectedLength)
+// The document's text; expectedLength is room enough for it, as well as can be told. A text
+// longer than `most` bytes is not written whole: only its length is told.
+SavedText WriteDocumentText(const Database& db, size_t expectedLength, size_t most = SIZE_MAX)
 {
     // The text is written once into room of the expected length, and a second time only
     // when that room was short. The room is never cleared first, so
@@ -2345,12 +2356,13 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
     SavedText saved;
     size_t room = std::max<size_t>(expectedLength, 4096);
     saved.bytes.reset(new char[room + 1]);
-    int length = SaveDocumentInto(db, saved.bytes.get(), static_cast<int>(room) + 1);
-    if (length > 0 && static_cast<size_t>(length) > room) {
-        saved.bytes.reset(new char[static_cast<size_t>(length) + 1]);
-        SaveDocumentInto(db, saved.bytes.get(), length + 1);
+    saved.length = SaveDocumentInto(db, saved.bytes.get(), room + 1);
+    if (saved.length > most) {
+        saved.bytes.reset();
+    } else if (saved.length > room) {
+        saved.bytes.reset(new char[saved.length + 1]);
+        SaveDocumentInto(db, saved.bytes.get(), saved.length + 1);
     }
-    saved.length = length > 0 ? static_cast<size_t>(length) : 0;
     return saved;
 }
 
@@ -2361,15 +2373,25 @@ std::string WriteDocument(const Database& db)
     return std::string(WriteDocumentText(db, ExpectedLength(db)).View());
 }
 
-ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
+ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error, const FileVersion* expected,
+                            FileVersion* written)
 {
     // The file this replaces is a good guess at the new text's length; its relinks or new
     // objects may make the text longer, so there is room for twice as much.
-    size_t expected = ExpectedLength(db);
+    // A text longer than a document file may hold would not open again: it is not saved.
+    const size_t limit = gDocumentByteLimit;
+    size_t room = std::min(ExpectedLength(db), limit);
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        expected = std::max(expected, 2 * std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes));
-    return WriteFileReplacing(WriteDocumentText(db, expected).View(), path, error);
+        room = std::max(room, std::min(2 * static_cast<size_t>(st.st_size), limit));
+    const SavedText saved = WriteDocumentText(db, room, limit);
+    if (!saved.Whole()) {
+        if (error != nullptr)
+            *error = "the document would take " + std::to_string(saved.length) + " bytes, more than the " +
+                     std::to_string(limit) + " a document file may hold";
+        return kFailure;
+    }
+    return WriteFileReplacing(saved.View(), path, error, expected, written);
 }
 
 }  // namespace lh
@@ -2384,6 +2406,11 @@ long MostDocumentElementsHeldInRead()
 void ReadDocumentsThroughMiniXMLOnly(bool only)
 {
     lh::gQuickParserOff = only;
+}
+
+void SetDocumentByteLimit(size_t bytes)
+{
+    lh::gDocumentByteLimit = bytes == 0 ? lh::kMaxDocumentBytes : bytes;
 }
 
 bool LastDocumentReadByQuickParser()

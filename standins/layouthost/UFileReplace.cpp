@@ -1,7 +1,8 @@
 // UFileReplace.cpp — the host's safe replacement of a file (documents, libraries): the new
 // text goes into an unnamed or uniquely named temporary file in the target's own folder,
 // which takes the old file's owner, group and mode, reaches the disk and is then renamed
-// over the target; temporary files that killed saves of the target left are removed.
+// over the target, unless the target is no longer the version the caller read; temporary
+// files that killed saves of the target left are removed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -50,6 +51,17 @@ bool FollowLinks(const std::string& path, std::string& target)
     }
     errno = ELOOP;
     return false;
+}
+
+// Whether the file at target is still the version expected (or gone: there is nothing to
+// lose by writing it again). A file that cannot be looked at for another reason is taken as
+// changed.
+bool StillTheVersion(const std::string& target, const lh::FileVersion& expected)
+{
+    struct stat now;
+    if (stat(target.c_str(), &now) != 0)
+        return errno == ENOENT;
+    return lh::FileVersionOf(now) == expected;
 }
 
 std::string FolderOf(const std::string& path)
@@ -149,7 +161,19 @@ int NameTemporary(int fd, const std::string& target, std::string& temp)
 
 namespace lh {
 
-ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std::string* error)
+FileVersion FileVersionOf(const struct stat& st)
+{
+    FileVersion v;
+    v.known = true;
+    v.device = static_cast<uint64_t>(st.st_dev);
+    v.inode = static_cast<uint64_t>(st.st_ino);
+    v.size = static_cast<int64_t>(st.st_size);
+    v.mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return v;
+}
+
+ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std::string* error, const FileVersion* expected,
+                             FileVersion* written)
 {
     auto fail = [&](const std::string& file, int err) {
         if (error != nullptr)
@@ -159,6 +183,17 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
     std::string target;
     if (!FollowLinks(path, target))
         return fail(path, errno);
+    // Another program's save since the caller read the file would be lost: it is said, and
+    // nothing is written.
+    const bool checked = expected != nullptr && expected->known;
+    auto changed = [&] {
+        if (error != nullptr)
+            *error = "cannot write " + target + ": the file was changed by another program since it was read here; "
+                     "save the document under another name";
+        return kFailure;
+    };
+    if (checked && !StillTheVersion(target, *expected))
+        return changed();
     struct stat old;
     const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = replacing ? old.st_mode & 07777 : NewFileMode();
@@ -184,17 +219,27 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
         err = errno;
     if (err == 0 && fsync(fd) != 0)
         err = errno;
+    struct stat made;
+    if (err == 0 && written != nullptr && fstat(fd, &made) != 0)
+        err = errno;
     if (err == 0 && unnamed)
         err = NameTemporary(fd, target, temp);
-    if (err == 0 && rename(temp.c_str(), target.c_str()) != 0)
+    // Looked at again just before the rename: a save elsewhere while this text was written
+    // is not lost either.
+    const bool overtaken = err == 0 && checked && !StillTheVersion(target, *expected);
+    if (err == 0 && !overtaken && rename(temp.c_str(), target.c_str()) != 0)
         err = errno;
-    if (err != 0 && !temp.empty())
+    if ((err != 0 || overtaken) && !temp.empty())
         unlink(temp.c_str());
     // Closed, and so unlocked, only once the file has its final name or is gone. Its bytes
     // reached the disk with the sync before: closing it has nothing left to fail.
     close(fd);
+    if (overtaken)
+        return changed();
     if (err != 0)
         return fail(target, err);
+    if (written != nullptr)
+        *written = FileVersionOf(made);
     RemoveStaleTemporaries(target, folder);
     // The rename itself reaches the disk with its folder.
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

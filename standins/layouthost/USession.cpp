@@ -77,13 +77,16 @@ Database* Application::NewDocument(const std::string& name)
 Database* Application::OpenDocument(const std::string& path, std::string* error, bool window)
 {
     auto db = std::make_unique<Database>();
-    if (ReadDocumentFile(path, *db, error) != kSuccess)
+    FileVersion version;
+    if (ReadDocumentFile(path, *db, error, &version) != kSuccess)
         return nullptr;
     db->SetPath(path);
     db->SetName(BaseName(path));
     db->SetDirty(false);
     Database* doc = AddWindow(std::move(db));
     mDocuments.front().shown = window;
+    mDocuments.front().filePath = path;
+    mDocuments.front().fileVersion = version;
     Note("document opened \"" + doc->GetName() + "\"" + (window ? "" : " without a window"));
     SendSignal(kAfterOpenDocSignal, doc);
     return doc;
@@ -102,9 +105,21 @@ ErrorCode Application::SaveDocument(Database* db, const std::string& path, std::
     }
     if (saveAs)
         SendSignal(kBeforeSaveAsDocSignal, db);
-    ErrorCode err = WriteDocumentFile(*db, target, error);
+    // The file the document came from, or was saved to, must not have been saved by someone
+    // else since; a file of another name is replaced as it is.
+    Window* w = WindowOf(db);
+    if (w == nullptr) {  // closed by a responder of the signal
+        if (error != nullptr)
+            *error = "the document was closed";
+        return kFailure;
+    }
+    const FileVersion expected = w->filePath == target ? w->fileVersion : FileVersion();
+    FileVersion written;
+    ErrorCode err = WriteDocumentFile(*db, target, error, &expected, &written);
     if (err != kSuccess)
         return err;
+    w->filePath = target;
+    w->fileVersion = written;
     db->SetPath(target);
     db->SetName(BaseName(target));
     db->SetDirty(false);
@@ -175,6 +190,14 @@ bool Application::HasWindow(const Database* db) const
 LayoutView* Application::FrontView()
 {
     return mDocuments.empty() ? nullptr : &mDocuments.front().view;
+}
+
+Application::Window* Application::WindowOf(const Database* db)
+{
+    for (Window& w : mDocuments)
+        if (w.db.get() == db)
+            return &w;
+    return nullptr;
 }
 
 LayoutView* Application::ViewOf(Database* db)
@@ -577,6 +600,7 @@ void ResetHost()
     ResetFileLookups();
     ResetJPEGEncodes();
     ResetDocumentPictures();
+    SetDocumentByteLimit(0);
 }
 
 }  // namespace lh_testing

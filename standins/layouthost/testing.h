@@ -62,6 +62,10 @@ long MostDocumentElementsHeldInRead();
 // that sends every document through Mini-XML, for comparing the two.
 bool LastDocumentReadByQuickParser();
 void ReadDocumentsThroughMiniXMLOnly(bool only);
+// The most bytes a document file may hold, for reading and saving alike: lowered for a test
+// that works at the bound without a document of its real size (0: kMaxDocumentBytes again);
+// ResetHost sets it back.
+void SetDocumentByteLimit(size_t bytes);
 // How many texts of numbers (bounds, places, sizes) the host wrote while it last wrote a
 // document, those it took again as it kept them aside.
 long DocumentNumberTextsMadeInSave();

@@ -4,12 +4,16 @@
 
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHImages.h"
+#include "layouthost/LHLinks.h"
+#include "layouthost/LHSession.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <thread>
+
+#include <malloc.h>
 
 using namespace lh;
 
@@ -549,10 +553,12 @@ TEST_F(DocumentFile, ReadingIsBounded)
               std::string::npos);
 }
 
-TEST_F(DocumentFile, AHundredThousandPictureFramesOpen)
+TEST_F(DocumentFile, AHundredThousandPictureFramesOpenAndOpenAgainOnceSaved)
 {
     // A large document is bounded by its bytes, not by how many elements it holds: each frame
-    // is three elements, a page every twenty frames.
+    // is three elements, a page every twenty frames. Saved, each frame is written with its
+    // exact place and its link with its picture's facts, which make the text longer than the
+    // file it was read from: it opens again all the same.
     constexpr long kFrames = 100000;
     std::string doc = "<document nextUID=\"1000000\"><layers><layer uid=\"10\" name=\"P\"/></layers><spreads>\n";
     long uid = 100;
@@ -565,18 +571,84 @@ TEST_F(DocumentFile, AHundredThousandPictureFramesOpen)
         }
         doc += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"20 20 160 150\"><image uid=\"" +
                std::to_string(uid + 1) + "\"><link uid=\"" + std::to_string(uid + 2) + "\" path=\"/gone/pic" +
-               std::to_string(f) + ".png\"/></image></frame>\n";
+               std::to_string(f) + ".png\" facts=\"format=png width=640 height=480 bits=8 channels=3 colour=rgb "
+               "xdpi=300 ydpi=300\"/></image></frame>\n";
         uid += 3;
     }
     doc += "</spread></spreads></document>\n";
     ASSERT_LT(doc.size(), kMaxDocumentBytes);
-    Database db;
-    std::string error;
-    ASSERT_EQ(ReadDocument(doc, db, &error), kSuccess) << error;
     const UID last = uid - 3;
-    EXPECT_EQ(db.GetClass(last), kGraphicFrameClass);
-    ASSERT_NE(db.Get(last + 2), nullptr);
-    EXPECT_EQ(db.Get(last + 2)->path, "/gone/pic" + std::to_string(kFrames - 1) + ".png");
+    qm_test::TempFolder dir("lhdocbig", qm_test::TestTempBase());
+    const std::string path = dir.Path() + "/big.lhd";
+    std::string error;
+    long objects = 0;
+    {
+        // Each copy of the document is let go before the next is made.
+        Database db;
+        ASSERT_EQ(ReadDocument(doc, db, &error), kSuccess) << error;
+        std::string().swap(doc);
+        EXPECT_EQ(db.GetClass(last), kGraphicFrameClass);
+        ASSERT_NE(db.Get(last + 2), nullptr);
+        EXPECT_EQ(db.Get(last + 2)->path, "/gone/pic" + std::to_string(kFrames - 1) + ".png");
+        objects = db.ObjectCount();
+        ASSERT_EQ(WriteDocumentFile(db, path, &error), kSuccess) << error;
+    }
+    {
+        Database again;
+        ASSERT_EQ(ReadDocumentFile(path, again, &error), kSuccess) << error;
+        EXPECT_EQ(again.ObjectCount(), objects);
+        ASSERT_NE(again.Get(last + 2), nullptr);
+        EXPECT_EQ(again.Get(last + 2)->path, "/gone/pic" + std::to_string(kFrames - 1) + ".png");
+        EXPECT_EQ(std::vector<FactList::Pair>(again.Get(last + 2)->keptFacts),
+                  (std::vector<FactList::Pair>{{"format", "png"}, {"width", "640"}, {"height", "480"}, {"bits", "8"},
+                                               {"channels", "3"}, {"colour", "rgb"}, {"xdpi", "300"}, {"ydpi", "300"}}));
+    }
+    // The memory of the documents goes back to the system, so that a test after this one in
+    // the same process that measures how its own memory grows is not served from it.
+    malloc_trim(0);
+}
+
+TEST_F(DocumentFile, WhatASaveWritesOpensAgainAndALongerDocumentIsNotSaved)
+{
+    // The bound of a document file holds for the reader and the writer alike: a text of
+    // exactly that many bytes is saved and opens again; a document one byte longer is not
+    // saved, and the file it would replace stays as it was, with nothing left beside it.
+    qm_test::TempFolder dir("lhdoclimit", qm_test::TestTempBase());
+    const std::string path = dir.Path() + "/doc.lhd";
+    auto db = LoadSample();
+    const std::string text = WriteDocument(*db);
+    lh_testing::SetDocumentByteLimit(text.size());
+    std::string error;
+    ASSERT_EQ(WriteDocumentFile(*db, path, &error), kSuccess) << error;
+    EXPECT_EQ(qm_test::ReadFileBytes(path), text);
+    Database again;
+    ASSERT_EQ(ReadDocumentFile(path, again, &error), kSuccess) << error;
+    ExpectSameContent(*db, again);
+
+    db->SetName(db->GetName() + "x");
+    const std::string longer = WriteDocument(*db);
+    ASSERT_EQ(longer.size(), text.size() + 1);
+    EXPECT_EQ(WriteDocumentFile(*db, path, &error), kFailure);
+    EXPECT_EQ(error, "the document would take " + std::to_string(longer.size()) + " bytes, more than the " +
+                         std::to_string(text.size()) + " a document file may hold");
+    EXPECT_EQ(qm_test::ReadFileBytes(path), text);
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
+    // Such a text, written by other means, is refused by the reader for its length.
+    qm_test::WriteFileBytes(path, longer);
+    EXPECT_EQ(ReadDocumentFile(path, again, &error), kFailure);
+    EXPECT_EQ(error, "the file is larger than " + std::to_string(text.size()) + " bytes");
+
+    // The host's save says why, and the document still has changes to save.
+    qm_test::WriteFileBytes(path, text);
+    lh::Application& app = lh::Application::Get();
+    Database* open = app.OpenDocument(path, &error);
+    ASSERT_NE(open, nullptr) << error;
+    const UID pictures = lh::SpreadLayerOf(*open, open->Root().spreads.front(), 11);  // on a layer not locked
+    ASSERT_NE(lh::CreateRectangleFrame(*open, pictures, {0, 0, 10, 10}), kInvalidUID);
+    EXPECT_EQ(app.SaveDocument(open, "", &error), kFailure);
+    EXPECT_EQ(error.find("the document would take "), 0u) << error;
+    EXPECT_TRUE(open->IsDirty());
+    EXPECT_EQ(qm_test::ReadFileBytes(path), text);
 }
 
 TEST_F(DocumentFile, EntitiesAndCommentsRead)

@@ -187,6 +187,44 @@ TEST_F(FileReplace, ASaveThatCannotTakeItsPlaceLeavesNoTemporaryFile)
     EXPECT_EQ(qm_test::ReadFileBytes(Path("doc.lhd/inside")), "kept");
 }
 
+// A save given the version of the file it read replaces only that version: the file put in
+// place is told as the next version, and a file another program saves while the text is
+// being written stays, with nothing of the save left beside it.
+std::string gSavedMeanwhile;  // the file another program saves at the first write
+
+TEST_F(FileReplace, AFileSavedElsewhereWhileTheTextIsWrittenIsNotReplaced)
+{
+    const std::string path = Path("doc.lhd");
+    qm_test::WriteFileBytes(path, "old");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    const FileVersion read = FileVersionOf(st);
+    std::string error;
+    FileVersion written;
+    ASSERT_EQ(WriteDocumentFile(*db, path, &error, &read, &written), kSuccess) << error;
+    EXPECT_EQ(qm_test::ReadFileBytes(path), text);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(written, FileVersionOf(st));
+    EXPECT_NE(written, read);
+
+    gSavedMeanwhile = path;
+    lh_testing::SetFileWriteHook([] {
+        if (!gSavedMeanwhile.empty()) {
+            qm_test::WriteFileBytes(gSavedMeanwhile + ".theirs", "theirs");
+            (void)!rename((gSavedMeanwhile + ".theirs").c_str(), gSavedMeanwhile.c_str());
+            gSavedMeanwhile.clear();
+        }
+        return 0;
+    });
+    FileVersion after;
+    EXPECT_EQ(WriteDocumentFile(*db, path, &error, &written, &after), kFailure);
+    EXPECT_EQ(error, "cannot write " + path +
+                         ": the file was changed by another program since it was read here; save the document under "
+                         "another name");
+    EXPECT_EQ(qm_test::ReadFileBytes(path), "theirs");
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
+}
+
 TEST_F(FileReplace, AKilledSaveLeavesOnlyTheOldFile)
 {
     const std::string path = Path("doc.lhd");

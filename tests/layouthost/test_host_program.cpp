@@ -430,6 +430,76 @@ TEST_F(HostProgram, PictureVerbsPlaceRelinkEmbedRefreshAndExport)
     EXPECT_NE(run.out.find("link 15 state 1 linked " + b), std::string::npos) << run.out;
 }
 
+// Two hosts on one document: host A (this process) has it open while host B (the program)
+// opens it, relinks a picture and saves. A's save then finds the file changed since A read
+// it: it fails and says so, the file keeps B's relink, and A's document can be saved under
+// another name. In one program the same holds between two windows on one file, the failed
+// save ending the run with status 1.
+TEST_F(HostProgram, ASaveDoesNotOverwriteWhatAnotherHostSavedSinceItWasRead)
+{
+    auto rgb = img_test::Pixels(20, 10, 3, [](int, int, uint8_t* c) { c[0] = 255; c[1] = c[2] = 0; });
+    ASSERT_TRUE(img_test::WritePNG(dir.Path() + "/a.png", 20, 10, PNG_COLOR_TYPE_RGB, rgb, 72));
+    ASSERT_TRUE(img_test::WritePNG(dir.Path() + "/b.png", 20, 10, PNG_COLOR_TYPE_RGB, rgb, 36));
+    // The program takes a script's paths from its folder, without symbolic links.
+    char* resolved = realpath(dir.Path().c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr);
+    const std::string real = resolved;
+    free(resolved);
+    const std::string doc = dir.Path() + "/sample.lhd";
+    auto refused = [](const std::string& path) {
+        return "cannot write " + path + ": the file was changed by another program since it was read here; save the "
+               "document under another name";
+    };
+    // The path the picture of frame 40 links to in a document file.
+    auto linkOf40 = [](const std::string& path) {
+        lh::Database db;
+        std::string error;
+        EXPECT_EQ(lh::ReadDocumentFile(path, db, &error), lh::kSuccess) << error;
+        const lh::Object* link = db.Get(lh::LinkOfPicture(db, lh::PictureOfFrame(db, 40)));
+        return link == nullptr ? std::string() : link->path;
+    };
+
+    lh_testing::ResetHost();
+    lh::Application& app = lh::Application::Get();
+    std::string error;
+    lh::Database* mine = app.OpenDocument(doc, &error);
+    ASSERT_NE(mine, nullptr) << error;
+    qm_test::WriteFileBytes(dir.Path() + "/b.script", "open sample.lhd\nrelink 40 b.png\nsave\nquit\n");
+    HostRun other = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "b.script"});
+    ASSERT_EQ(other.status, 0) << other.out;
+    const std::string saved = qm_test::ReadFileBytes(doc);
+    ASSERT_EQ(linkOf40(doc), real + "/b.png");
+
+    const lh::UID link = lh::LinkOfPicture(*mine, lh::PictureOfFrame(*mine, 40));
+    ASSERT_EQ(lh::RelinkLink(*mine, link, dir.Path() + "/a.png"), lh::kSuccess);
+    EXPECT_EQ(app.SaveDocument(mine, "", &error), lh::kFailure);
+    EXPECT_EQ(error, refused(doc));
+    EXPECT_EQ(qm_test::ReadFileBytes(doc), saved) << "the other host's save stays";
+    EXPECT_TRUE(mine->IsDirty());
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()),
+              (std::vector<std::string>{"a.png", "b.png", "b.script", "sample.lhd", "stderr.txt", "stdout.txt"}));
+    ASSERT_EQ(app.SaveDocument(mine, dir.Path() + "/mine.lhd", &error), lh::kSuccess) << error;
+    ASSERT_EQ(app.SaveDocument(mine, "", &error), lh::kSuccess) << error;
+    EXPECT_EQ(linkOf40(dir.Path() + "/mine.lhd"), dir.Path() + "/a.png");
+    EXPECT_EQ(qm_test::ReadFileBytes(doc), saved);
+    lh_testing::ResetHost();
+
+    // The same in one program: the window in front saves first, and the one behind it may not
+    // overwrite that. A window's own saves, repeated and after a reopen, go through.
+    qm_test::WriteFileBytes(doc, qm_test::ReadFileBytes(lh_test::FixturePath("sample.lhd")));
+    qm_test::WriteFileBytes(dir.Path() + "/two.script",
+                            "open sample.lhd\nsave\nopen sample.lhd\nrelink 40 b.png\nsave\nsave\nclose\n"
+                            "relink 40 a.png\nsave\nsaveas theirs.lhd\nsave\nclose\nopen sample.lhd\nsave\nquit\n");
+    HostRun two = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "two.script"});
+    EXPECT_EQ(two.status, 1) << two.out;
+    std::vector<std::string> failed;
+    for (size_t at = two.out.find("\n! "); at != std::string::npos; at = two.out.find("\n! ", at + 1))
+        failed.push_back(two.out.substr(at + 1, two.out.find('\n', at + 1) - at - 1));
+    EXPECT_EQ(failed, std::vector<std::string>{"! save failed: " + refused(real + "/sample.lhd")}) << two.out;
+    EXPECT_EQ(linkOf40(doc), real + "/b.png");
+    EXPECT_EQ(linkOf40(dir.Path() + "/theirs.lhd"), real + "/a.png");
+}
+
 // The probe's toolkit window (action 684306): a list of "apple", "banana" and "cherry" with
 // a check-box column (item 1; "cherry" a closed container whose two rows, shown when it is
 // open, read "cherry" too and are printed as "cherry-1" and "cherry-2"), a pane that takes

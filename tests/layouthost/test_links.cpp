@@ -369,6 +369,38 @@ TEST_F(LinksTest, ARelinkWithinFiveSecondsOfThePlaceTakesItsFactsWithoutLookingA
     }
 }
 
+TEST_F(LinksTest, AJobsRelinksOfAHundredThousandChosenFilesTakeTheFactsTheChoiceRead)
+{
+    // A job reads the file of each picture it chooses and relinks every box afterwards: each
+    // relink takes the facts the choice read, however many files were chosen before it, and
+    // looks at no file. The files are not there at all, so a look would fail the relink.
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    constexpr long kChosen = 100000;
+    const lh::ImageFacts facts = lh::ProbeImageFile(Path("b.png"));
+    const int64_t mtime = (static_cast<int64_t>(time(nullptr)) - 3600) * 1000000000 + 5000;
+    lh::UID frame = Place("a.tif");
+    ASSERT_NE(frame, lh::kInvalidUID);
+    lh_testing::HoldReadFactsClock();  // a slow run never ages the facts past the five seconds
+    auto chosen = [&](long i) { return Path("chosen/pic" + std::to_string(i) + ".png"); };
+    for (long i = 0; i < kChosen; ++i)
+        lh::RememberFileFacts(chosen(i), 4321, mtime, facts);
+
+    lh_testing::ResetFileReads();
+    lh_testing::ResetFileLookups();
+    long relinked = 0;
+    for (long i = 0; i < kChosen; ++i) {
+        bool notThere = true;
+        relinked += lh::RelinkLinkIfThere(*mDb, LinkOf(frame), chosen(i), nullptr, &notThere) == lh::kSuccess && !notThere;
+    }
+    EXPECT_EQ(relinked, kChosen);
+    EXPECT_EQ(lh_testing::FileReads(), 0);
+    EXPECT_EQ(lh_testing::FileLookups(), 0);
+    const lh::Object* link = mDb->Get(LinkOf(frame));
+    EXPECT_EQ(link->path, chosen(kChosen - 1));
+    EXPECT_EQ(link->mtime, mtime);
+    EXPECT_EQ(Pairs(link->keptFacts), lh::FactsAsPairs(facts));
+}
+
 TEST_F(LinksTest, UndoOfRelinksKeepsTheLatestHundredSteps)
 {
     // What a relink changed is put back by its undo and made again by its redo.

@@ -3,14 +3,17 @@
 #include "lh_test_support.h"
 
 #include <Carbon/Carbon.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "HIToolbox/testing_toolkit.h"
 #include "layouthost/LHActionFilters.h"
 #include "layouthost/LHDialogObservers.h"
+#include "layouthost/LHLinks.h"
 
 using namespace lh;
 
@@ -77,6 +80,77 @@ TEST_F(Session, DocumentsSendTheirSignalsInOrder)
     EXPECT_EQ(app.CloseDocument(opened), kFailure);  // already closed
     EXPECT_EQ(log.lines, (std::vector<std::string>{"3596 Fresh", "3602 Fresh", "3603 a.lhd", "3601 a.lhd", "3599 sample.lhd",
                                                    "3609 sample.lhd"}));
+}
+
+// A save replaces the document's file only while it is the version the host read or last
+// wrote there: a file another program rewrote in place or saved anew since keeps what it
+// holds, and the document goes under another name. A file gone since is written again.
+TEST_F(Session, ASaveKeepsAFileAnotherProgramSavedSinceTheHostReadIt)
+{
+    qm_test::TempFolder dir("lhsaveversion", qm_test::TestTempBase());
+    const std::string path = dir.Path() + "/doc.lhd", theirs = dir.Path() + "/theirs.lhd";
+    const std::string sample = qm_test::ReadFileBytes(lh_test::FixturePath("sample.lhd"));
+    const std::string other = "<document name=\"other\"/>\n";
+    struct Case {
+        const char* what;
+        std::function<void()> between;  // after the open, before the save
+        bool saved;
+    } const cases[] = {
+        {"unchanged", [] {}, true},
+        {"rewritten in place", [&] {
+             FILE* f = fopen(path.c_str(), "r+");
+             ASSERT_NE(f, nullptr);
+             ASSERT_EQ(fwrite(other.data(), 1, other.size(), f), other.size());
+             ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(other.size())), 0);
+             fclose(f);
+         }, false},
+        {"saved anew through a file renamed over it", [&] {
+             qm_test::WriteFileBytes(path + ".new", other);
+             ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+         }, false},
+        {"removed", [&] { ASSERT_EQ(unlink(path.c_str()), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm_test::WriteFileBytes(path, sample);
+        std::string error;
+        Database* db = app.OpenDocument(path, &error);
+        ASSERT_NE(db, nullptr) << error;
+        const size_t items = db->Get(SpreadLayerOf(*db, 30, 11))->children.size();
+        const UID added = CreateRectangleFrame(*db, SpreadLayerOf(*db, 30, 11), {0, 0, 10, 10});
+        ASSERT_NE(added, kInvalidUID);
+        c.between();
+        const std::string before = qm_test::ReadFileBytes(path);
+        if (c.saved) {
+            ASSERT_EQ(app.SaveDocument(db, "", &error), kSuccess) << error;
+            EXPECT_EQ(qm_test::ReadFileBytes(path), WriteDocument(*db));
+        } else {
+            EXPECT_EQ(app.SaveDocument(db, "", &error), kFailure);
+            EXPECT_EQ(error, "cannot write " + path +
+                                 ": the file was changed by another program since it was read here; save the document "
+                                 "under another name");
+            EXPECT_EQ(qm_test::ReadFileBytes(path), before);
+            EXPECT_TRUE(db->IsDirty());
+            EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
+            ASSERT_EQ(app.SaveDocument(db, theirs, &error), kSuccess) << error;
+            Database saved;
+            ASSERT_EQ(ReadDocumentFile(theirs, saved, &error), kSuccess) << error;
+            EXPECT_EQ(saved.GetClass(added), kGraphicFrameClass);
+            ASSERT_EQ(unlink(theirs.c_str()), 0);
+            app.CloseDocument(db);
+            continue;
+        }
+        // The host's own saves, again and again, and after the document is opened anew.
+        ASSERT_NE(CreateRectangleFrame(*db, SpreadLayerOf(*db, 30, 11), {20, 0, 30, 10}), kInvalidUID);
+        ASSERT_EQ(app.SaveDocument(db, "", &error), kSuccess) << error;
+        ASSERT_EQ(app.SaveDocument(db, "", &error), kSuccess) << error;
+        app.CloseDocument(db);
+        db = app.OpenDocument(path, &error);
+        ASSERT_NE(db, nullptr) << error;
+        EXPECT_EQ(db->Get(SpreadLayerOf(*db, 30, 11))->children.size(), items + 2);
+        ASSERT_EQ(app.SaveDocument(db, "", &error), kSuccess) << error;
+        app.CloseDocument(db);
+    }
 }
 
 TEST_F(Session, FrontDocumentAndItsView)
