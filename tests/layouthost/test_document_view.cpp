@@ -324,6 +324,49 @@ TEST_F(DocumentView, APictureIsDecodedOnceUntilItsFileChanges)
     CGImageRelease(whole);
 }
 
+// A picture of one colour, side x side pixels of one bit each with that colour as the palette's
+// only entry, written a row at a time: 20,000 pixels square take a few kilobytes on disk.
+bool WriteOneColourPng(const std::string& path, int side, const uint8_t rgb[3])
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, side, side, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color colour{rgb[0], rgb[1], rgb[2]};
+    png_set_PLTE(png, info, &colour, 1);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    std::vector<uint8_t> row((static_cast<size_t>(side) + 7) / 8, 0);
+    for (int y = 0; y < side; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
+
+// A picture far larger than any bitmap the host makes whole (20,000 pixels square, 400
+// million pixels) is drawn at the size of its frame, read row by row: the frame shows its
+// colour, not the grey box of a picture that cannot be shown.
+TEST_F(DocumentView, AHugePictureIsDrawnAtItsFramesSize)
+{
+    const uint8_t rust[3] = {200, 60, 30};
+    ASSERT_TRUE(WriteOneColourPng(Path("huge.png"), 20000, rust));
+    lh::Database* db = OpenLinkedTo(Path("huge.png"));
+    ASSERT_NE(db, nullptr);
+    Pixels view = Draw(db);
+    long other = 0;
+    for (long y = kFrameTop + 2; y < kFrameTop + kFrameSide - 2; ++y)
+        for (long x = kFrameLeft + 2; x < kFrameLeft + kFrameSide - 2; ++x) {
+            const uint8_t* p = view.At(x, y);
+            other += p[0] != rust[0] || p[1] != rust[1] || p[2] != rust[2];
+        }
+    EXPECT_EQ(other, 0) << "pixels of the frame not of the picture's colour";
+}
+
 // --- Pictures decoded to fit
 
 bool WriteInterlacedPng(const std::string& path, int width, int height)

@@ -17,8 +17,6 @@
 
 namespace {
 
-using qm_codec::SizeAllowed;
-
 // Averages the pixels of a picture into a smaller one: each pixel of the small picture is the
 // mean of the source pixels of its box, in premultiplied RGBA. Source pixels come a row (or a
 // row of one pass of an interlaced picture) at a time, in any order; each must come once.
@@ -59,6 +57,27 @@ public:
             return;
         uint32_t* row = mSums.data() + (y * mHeight / mSourceHeight) * mWidth * 4;
         size_t box = x * mWidth / mSourceWidth;
+        mAdded += count;
+        if (step == 1) {
+            // The pixels of each box in one run, summed apart from the others: a large picture
+            // drawn small has many pixels a box.
+            for (const size_t end = x + count; x < end; ++box) {
+                const size_t stop = std::min(end, mColumnStart[box + 1]);
+                uint32_t r = 0, g = 0, b = 0, a = 0;
+                for (; x < stop; ++x, rgba += 4) {
+                    r += rgba[0];
+                    g += rgba[1];
+                    b += rgba[2];
+                    a += rgba[3];
+                }
+                uint32_t* sum = row + box * 4;
+                sum[0] += r;
+                sum[1] += g;
+                sum[2] += b;
+                sum[3] += a;
+            }
+            return;
+        }
         for (size_t k = 0; k < count; ++k, x += step, rgba += 4) {
             while (x >= mColumnStart[box + 1])
                 ++box;
@@ -68,7 +87,6 @@ public:
             sum[2] += rgba[2];
             sum[3] += rgba[3];
         }
-        mAdded += count;
     }
 
     // The small picture; null unless every source pixel was added.
@@ -111,9 +129,10 @@ size_t Fit(size_t source, size_t most)
     return std::min(source, most);
 }
 
+// The source's size: it is never held whole, so it may be far larger than a bitmap may be.
 bool SourceAllowed(size_t width, size_t height)
 {
-    return SizeAllowed(width, height) && width <= kQMMaxFitRowPixels;
+    return width > 0 && height > 0 && width <= kQMMaxFitRowPixels && height <= kQMMaxFitSourcePixels / width;
 }
 
 void Premultiply(uint8_t* rgba, size_t count)
@@ -164,7 +183,8 @@ void ReadPngPasses(png_structp png, size_t width, size_t height, bool interlaced
         const size_t yStep = interlaced ? size_t(1) << PNG_PASS_ROW_SHIFT(pass) : 1;
         for (size_t r = 0; r < rows; ++r) {
             png_read_row(png, job.row.data(), nullptr);
-            Premultiply(job.row.data(), columns);
+            if (job.alpha)
+                Premultiply(job.row.data(), columns);   // else every pixel is opaque
             job.shrinker.Add(y + r * yStep, x, xStep, job.row.data(), columns);
         }
     }
