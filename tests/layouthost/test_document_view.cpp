@@ -324,6 +324,34 @@ TEST_F(DocumentView, APictureIsDecodedOnceUntilItsFileChanges)
     CGImageRelease(whole);
 }
 
+// A picture written anew within the same second at the same size is a new picture: the file's
+// time, to the nanosecond, tells the two apart, and the view shows the second.
+TEST_F(DocumentView, APictureRewrittenInTheSameSecondShowsAnew)
+{
+    const uint8_t first[3] = {20, 120, 220}, second[3] = {230, 90, 10};
+    auto write = [&](const uint8_t rgb[3], long nanoseconds) {
+        const std::vector<uint8_t> px =
+            img_test::Pixels(64, 64, 3, [&](int, int, uint8_t* c) { std::copy(rgb, rgb + 3, c); });
+        if (!img_test::WriteTIFF(Path("pic.tif"), 64, 64, px, 72))
+            return false;
+        const struct timespec at[2] = {{0, UTIME_OMIT}, {1700000000, nanoseconds}};
+        return utimensat(AT_FDCWD, Path("pic.tif").c_str(), at, 0) == 0;
+    };
+    auto frameColour = [&](lh::Database* db) {
+        Pixels view = Draw(db);
+        const uint8_t* p = view.At(kFrameLeft + kFrameSide / 2, kFrameTop + kFrameSide / 2);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    ASSERT_TRUE(write(first, 100));
+    const off_t size = qm_test::ReadFileBytes(Path("pic.tif")).size();
+    lh::Database* db = OpenLinkedTo(Path("pic.tif"));
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(frameColour(db), (std::vector<int>{first[0], first[1], first[2]}));
+    ASSERT_TRUE(write(second, 200));
+    ASSERT_EQ(static_cast<off_t>(qm_test::ReadFileBytes(Path("pic.tif")).size()), size) << "the same size";
+    EXPECT_EQ(frameColour(db), (std::vector<int>{second[0], second[1], second[2]}));
+}
+
 // A picture of one colour, side x side pixels of one bit each with that colour as the palette's
 // only entry, written a row at a time: 20,000 pixels square take a few kilobytes on disk.
 bool WriteOneColourPng(const std::string& path, int side, const uint8_t rgb[3])
