@@ -7,11 +7,12 @@
 #include "lh_test_support.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 
 #include <Carbon/Carbon.h>
 
@@ -528,52 +529,53 @@ TEST_F(FittedDecode, DamagedPicturesAndRefusedSizesGiveNone)
     EXPECT_EQ(QMDecodeImageToFit(garbage, sizeof garbage, 8, 8), nullptr);
 }
 
-// How much the process's peak memory grows while `work` runs, in bytes, measured in a child
-// process (its peak starts at what it has when it is made).
-long PeakGrowth(const std::function<void()>& work)
+// By how many bytes a decode of the file grows the peak memory of a process that does nothing
+// else (lh_decode_peak: whole, or to fit width x height); -1 when it could not be measured. A
+// process of its own starts from its own heap: a child forked from this one would start
+// from whatever the tests before left free but resident here, and a decode that takes that
+// memory again grows nothing.
+long DecodePeakGrowth(const std::string& file, const std::vector<std::string>& how, const std::string& out)
 {
-    int pipes[2];
-    if (pipe(pipes) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        auto kb = [](const char* field) {
-            std::ifstream status("/proc/self/status");
-            std::string line;
-            while (std::getline(status, line))
-                if (line.rfind(field, 0) == 0)
-                    return std::atol(line.c_str() + strlen(field));
-            return 0L;
-        };
-        const long before = kb("VmRSS:");
-        work();
-        const long growth = (kb("VmHWM:") - before) * 1024;
-        (void)!write(pipes[1], &growth, sizeof growth);
-        _exit(0);
-    }
-    close(pipes[1]);
-    long growth = -1;
-    if (read(pipes[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    close(pipes[0]);
+    std::vector<std::string> args = {LH_DECODE_PEAK_PROGRAM, file};
+    args.insert(args.end(), how.begin(), how.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, LH_DECODE_PEAK_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    waitpid(pid, &status, 0);
-    return growth;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    const std::string printed = qm_test::ReadFileBytes(out);
+    return printed.empty() ? -1 : std::atol(printed.c_str());
 }
 
 // A large picture drawn small costs the small picture, not a bitmap of its full size: a
-// 4096 x 4096 PNG (64 MB as pixels) drawn at 64 x 64.
+// 4096 x 4096 PNG (64 MB as pixels) drawn at 64 x 64, and one of 20,000 x 20,000 (1.6 GB as
+// pixels, more than any bitmap is ever made of) at 200 x 200.
 TEST_F(FittedDecode, ALargePictureDrawnSmallNeverTakesItsFullSize)
 {
     const int side = 4096;
     ASSERT_TRUE(img_test::WritePNG(Path("large.png"), side, side, PNG_COLOR_TYPE_GRAY,
                                    img_test::Pixels(side, side, 1, [](int x, int y, uint8_t* c) { c[0] = (x ^ y) & 0xF0; }), 0));
-    const std::vector<uint8_t> bytes = FileBytes(Path("large.png"));
-    const long fitted = PeakGrowth([&] { CGImageRelease(QMDecodeImageToFit(bytes.data(), bytes.size(), 64, 64)); });
-    const long whole = PeakGrowth([&] { CGImageRelease(QMDecodeImage(bytes.data(), bytes.size())); });
+    const uint8_t grey[3] = {90, 90, 90};
+    ASSERT_TRUE(WriteOneColourPng(Path("huge.png"), 20000, grey));
+    const long whole = DecodePeakGrowth(Path("large.png"), {"whole"}, Path("whole.txt"));
     EXPECT_GE(whole, 48L << 20) << "the measure sees a full decode";
-    EXPECT_GE(fitted, 0);
-    EXPECT_LT(fitted, 8L << 20);
+    const struct {
+        const char* file;
+        const char *width, *height;
+    } fitted[] = {{"large.png", "64", "64"}, {"huge.png", "200", "200"}};
+    for (const auto& f : fitted) {
+        const long growth = DecodePeakGrowth(Path(f.file), {f.width, f.height}, Path("fitted.txt"));
+        EXPECT_GE(growth, 0) << f.file;
+        EXPECT_LT(growth, 8L << 20) << f.file;
+    }
 }
 
 // --- The window
