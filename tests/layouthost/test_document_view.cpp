@@ -141,15 +141,21 @@ constexpr long kViewWidth = 346, kViewHeight = 469;
 constexpr long kRoom = 24;
 
 // A document of one page with one frame at (100, 200)-(500, 600) points, 200 x 200 pixels
-// from (74, 124), whose picture fills it: the link given as its XML.
-std::string OneFrameDocument(const std::string& link)
+// from (74, 124), whose picture fills it: the link given as its XML. With imageInner the
+// picture takes those bounds instead (left, top, right, bottom in the frame's own points,
+// whose origin is the frame's centre).
+std::string OneFrameDocument(const std::string& link, const std::string& imageInner = "")
 {
+    const std::string frame = imageInner.empty()
+                                  ? "<frame uid=\"40\" layer=\"10\" bounds=\"200 100 600 500\"><image uid=\"41\">"
+                                  : "<frame uid=\"40\" layer=\"10\" bounds=\"200 100 600 500\" inner=\"-200 -200 200 200\" "
+                                    "matrix=\"1 0 0 1 300 400\"><image uid=\"41\" inner=\"" +
+                                        imageInner + "\" matrix=\"1 0 0 1 0 0\">";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<document name=\"View.lhd\" nextUID=\"100\">\n"
            "  <layers><layer uid=\"10\" name=\"Pictures\" visible=\"1\" locked=\"0\"/></layers>\n"
-           "  <spreads><spread uid=\"30\"><page uid=\"31\" w=\"595\" h=\"842\"/>\n"
-           "    <frame uid=\"40\" layer=\"10\" bounds=\"200 100 600 500\"><image uid=\"41\">" +
-           link + "</image></frame>\n  </spread></spreads>\n</document>\n";
+           "  <spreads><spread uid=\"30\"><page uid=\"31\" w=\"595\" h=\"842\"/>\n    " +
+           frame + link + "</image></frame>\n  </spread></spreads>\n</document>\n";
 }
 
 constexpr long kFrameLeft = kRoom + 50, kFrameTop = kRoom + 100, kFrameSide = 200;
@@ -165,11 +171,11 @@ protected:
     std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
 
     // Opens the document of one frame linked to the path (embedded with its bytes when given).
-    lh::Database* OpenLinkedTo(const std::string& path, const std::string& embedded = "")
+    lh::Database* OpenLinkedTo(const std::string& path, const std::string& embedded = "", const std::string& imageInner = "")
     {
         std::string link = "<link uid=\"42\" path=\"" + path + "\"" +
                            (embedded.empty() ? std::string() : " embedded=\"1\" data=\"" + embedded + "\"") + "/>";
-        qm_test::WriteFileBytes(Path("View.lhd"), OneFrameDocument(link));
+        qm_test::WriteFileBytes(Path("View.lhd"), OneFrameDocument(link, imageInner));
         std::string error;
         lh::Database* db = lh::Application::Get().OpenDocument(Path("View.lhd"), &error);
         EXPECT_NE(db, nullptr) << error;
@@ -353,9 +359,10 @@ TEST_F(DocumentView, APictureRewrittenInTheSameSecondShowsAnew)
     EXPECT_EQ(frameColour(db), (std::vector<int>{second[0], second[1], second[2]}));
 }
 
-// A picture of one colour, side x side pixels of one bit each with that colour as the palette's
-// only entry, written a row at a time: 20,000 pixels square take a few kilobytes on disk.
-bool WriteOneColourPng(const std::string& path, int side, const uint8_t rgb[3])
+// A picture of two colours, side x side pixels of one bit each: the columns left of `split`
+// take the palette's first colour, the others its second. Written a row at a time, 20,000
+// pixels square take a few kilobytes on disk.
+bool WriteTwoColourPng(const std::string& path, int side, const uint8_t left[3], const uint8_t right[3], int split)
 {
     FILE* f = fopen(path.c_str(), "wb");
     if (f == nullptr)
@@ -365,11 +372,13 @@ bool WriteOneColourPng(const std::string& path, int side, const uint8_t rgb[3])
     png_init_io(png, f);
     png_set_IHDR(png, info, side, side, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_color colour{rgb[0], rgb[1], rgb[2]};
-    png_set_PLTE(png, info, &colour, 1);
+    png_color colours[2] = {{left[0], left[1], left[2]}, {right[0], right[1], right[2]}};
+    png_set_PLTE(png, info, colours, 2);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
     std::vector<uint8_t> row((static_cast<size_t>(side) + 7) / 8, 0);
+    for (int x = split; x < side; ++x)
+        row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     for (int y = 0; y < side; ++y)
         png_write_row(png, row.data());
     png_write_end(png, nullptr);
@@ -377,23 +386,49 @@ bool WriteOneColourPng(const std::string& path, int side, const uint8_t rgb[3])
     return fclose(f) == 0;
 }
 
-// A picture far larger than any bitmap the host makes whole (20,000 pixels square, 400
-// million pixels) is drawn at the size of its frame, read row by row: the frame shows its
-// colour, not the grey box of a picture that cannot be shown.
-TEST_F(DocumentView, AHugePictureIsDrawnAtItsFramesSize)
+bool WriteOneColourPng(const std::string& path, int side, const uint8_t rgb[3])
 {
-    const uint8_t rust[3] = {200, 60, 30};
-    ASSERT_TRUE(WriteOneColourPng(Path("huge.png"), 20000, rust));
-    lh::Database* db = OpenLinkedTo(Path("huge.png"));
-    ASSERT_NE(db, nullptr);
-    Pixels view = Draw(db);
-    long other = 0;
-    for (long y = kFrameTop + 2; y < kFrameTop + kFrameSide - 2; ++y)
-        for (long x = kFrameLeft + 2; x < kFrameLeft + kFrameSide - 2; ++x) {
-            const uint8_t* p = view.At(x, y);
-            other += p[0] != rust[0] || p[1] != rust[1] || p[2] != rust[2];
-        }
-    EXPECT_EQ(other, 0) << "pixels of the frame not of the picture's colour";
+    return WriteTwoColourPng(path, side, rgb, rgb, side);
+}
+
+// A picture far larger than any bitmap the host makes whole (20,000 pixels square, 400
+// million pixels) is drawn, not shown as the grey box of a picture that cannot be shown:
+// scaled into its frame, it is read row by row at the frame's size; placed at its own size
+// (20,000 points, far larger than the view), the part the frame shows is read at the size it
+// is drawn, in its place: its first 200 columns of one colour, the next of the other.
+TEST_F(DocumentView, AHugePictureIsDrawnAtTheSizeItIsDrawn)
+{
+    const uint8_t rust[3] = {200, 60, 30}, teal[3] = {20, 140, 150};
+    ASSERT_TRUE(WriteTwoColourPng(Path("huge.png"), 20000, rust, teal, 200));
+    // What the frame shows: a colour for each of its columns of pixels.
+    auto columns = [&](const Pixels& view, long splitAt) {
+        long other = 0;
+        for (long y = kFrameTop + 2; y < kFrameTop + kFrameSide - 2; ++y)
+            for (long x = kFrameLeft + 2; x < kFrameLeft + kFrameSide - 2; ++x) {
+                if (x >= splitAt - 2 && x <= splitAt + 2)
+                    continue;   // the edge between the colours, smoothed
+                const uint8_t* want = x < splitAt ? rust : teal;
+                const uint8_t* p = view.At(x, y);
+                other += std::abs(p[0] - want[0]) > 1 || std::abs(p[1] - want[1]) > 1 || std::abs(p[2] - want[2]) > 1;
+            }
+        return other;
+    };
+    struct Case {
+        const char* what;
+        std::string imageInner;
+        long splitAt;   // the view's column where the second colour begins
+    } const cases[] = {
+        // 20,000 pixels into 200: a pixel of the view is a box of 100 columns, the first two rust.
+        {"scaled into its frame", "", kFrameLeft + 2},
+        // A point a pixel: the frame's 400 points show the first 400 columns, at half size.
+        {"at its own size", "-200 -200 19800 19800", kFrameLeft + 100},
+    };
+    for (const Case& c : cases) {
+        lh_testing::ResetHost();
+        lh::Database* db = OpenLinkedTo(Path("huge.png"), "", c.imageInner);
+        ASSERT_NE(db, nullptr) << c.what;
+        EXPECT_EQ(columns(Draw(db), c.splitAt), 0) << c.what << ": pixels of the frame not of the picture";
+    }
 }
 
 // --- Pictures decoded to fit
@@ -507,6 +542,78 @@ TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
             EXPECT_LE(MeanDifference(got, 0, 0, AreaMean(full, ww, wh), 0), c.most) << c.file << " at " << mw << "x" << mh;
         }
     }
+}
+
+// The pixels of a part of a picture: columns left to right, rows top to bottom.
+Pixels Crop(const Pixels& from, long left, long top, long right, long bottom)
+{
+    Pixels out;
+    out.width = right - left;
+    out.height = bottom - top;
+    for (long y = top; y < bottom; ++y)
+        out.rgba.insert(out.rgba.end(), from.At(left, y), from.At(right, y));
+    return out;
+}
+
+// A part of a picture, from every reader, comes out as that part of the whole picture at the
+// size asked for; the part decoded is the one asked for widened to whole pixels (of the
+// library's shrunk picture, for a JPEG it shrinks).
+TEST_F(FittedDecode, APartComesOutAsThatPartOfTheWholePicture)
+{
+    const int w = 123, h = 77;
+    ASSERT_TRUE(WritePng(Path("rgba.png"), w, h, 1));
+    ASSERT_TRUE(WriteInterlacedPng(Path("interlaced.png"), w, h));
+    ASSERT_TRUE(img_test::WriteBytes(Path("rgb.jpg"), img_test::JPEGBytes(w, h, 3, img_test::Pixels(w, h, 3, Gradient(w, h, 3)), 0)));
+    ASSERT_TRUE(img_test::WriteBytes(Path("blocks.jpg"),
+                                     img_test::JPEGBytes(256, 128, 3, img_test::Pixels(256, 128, 3, Gradient(256, 128, 7)), 0)));
+    ASSERT_TRUE(img_test::WriteTIFF(Path("strips.tif"), w, h, img_test::Pixels(w, h, 3, Gradient(w, h, 5)), 72));
+    ASSERT_TRUE(WriteOddTiff(Path("tiles.tif"), w, h, true));
+    ASSERT_TRUE(WriteOddTiff(Path("upside.tif"), w, h, false));
+    const QMImageRegion region{0.25, 0.1, 0.7, 0.95};
+    struct Case {
+        const char* file;
+        QMImageRegion decoded;   // the part decoded
+        double most;
+    } const cases[] = {
+        // Columns 30 to 87 of 123 (0.25 x 123 = 30.75, 0.7 x 123 = 86.1), rows 7 to 74 of 77.
+        {"rgba.png", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        {"interlaced.png", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        {"rgb.jpg", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 1},
+        {"strips.tif", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        {"tiles.tif", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        {"upside.tif", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        // Shrunk by the library to 128 x 64 first: columns 32 to 90, rows 6 to 61 of those.
+        {"blocks.jpg", {32.0 / 128, 6.0 / 64, 90.0 / 128, 61.0 / 64}, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = FileBytes(Path(c.file));
+        CGImageRef whole = QMDecodeImage(bytes.data(), bytes.size());
+        ASSERT_NE(whole, nullptr) << c.file;
+        Pixels full = OfImage(whole);
+        CGImageRelease(whole);
+        QMImageRegion decoded{};
+        CGImageRef part = QMDecodeImageRegionToFit(bytes.data(), bytes.size(), region, 20, 15, &decoded);
+        ASSERT_NE(part, nullptr) << c.file;
+        Pixels got = OfImage(part);
+        CGImageRelease(part);
+        EXPECT_DOUBLE_EQ(decoded.left, c.decoded.left) << c.file;
+        EXPECT_DOUBLE_EQ(decoded.top, c.decoded.top) << c.file;
+        EXPECT_DOUBLE_EQ(decoded.right, c.decoded.right) << c.file;
+        EXPECT_DOUBLE_EQ(decoded.bottom, c.decoded.bottom) << c.file;
+        ASSERT_EQ(got.width, 20) << c.file;
+        ASSERT_EQ(got.height, 15) << c.file;
+        const Pixels want = Crop(full, std::lround(decoded.left * full.width), std::lround(decoded.top * full.height),
+                                 std::lround(decoded.right * full.width), std::lround(decoded.bottom * full.height));
+        EXPECT_LE(MeanDifference(got, 0, 0, AreaMean(want, 20, 15), 0), c.most) << c.file;
+    }
+    // A part smaller than the size asked for keeps its own; an empty one gives none.
+    std::vector<uint8_t> bytes = FileBytes(Path("rgba.png"));
+    CGImageRef small = QMDecodeImageRegionToFit(bytes.data(), bytes.size(), {0.5, 0.5, 0.52, 0.53}, 100, 100, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(CGImageGetWidth(small), 3u) << "columns 61 to 64";
+    EXPECT_EQ(CGImageGetHeight(small), 3u) << "rows 38 to 41";
+    CGImageRelease(small);
+    EXPECT_EQ(QMDecodeImageRegionToFit(bytes.data(), bytes.size(), {0.5, 0.5, 0.5, 0.6}, 10, 10, nullptr), nullptr);
 }
 
 // Bytes no reader takes whole, and sizes it must not make, give no picture.

@@ -53,3 +53,16 @@ constexpr size_t kQMMaxFitSourcePixels = size_t(1) << 29;
 // of another kind, larger than kQMMaxFitSourcePixels or wider than kQMMaxFitRowPixels, or
 // when the size asked for is 0 or above kQMMaxFitPixels.
 CGImageRef QMDecodeImageToFit(const uint8_t* bytes, size_t length, size_t maxWidth, size_t maxHeight);
+
+// A part of a picture as fractions of its width and height, from 0 to 1; all of it at first.
+struct QMImageRegion {
+    double left = 0, top = 0, right = 1, bottom = 1;
+};
+// The same for the part of the picture within region: the pixels the region touches (at
+// least one along each axis) are decoded as QMDecodeImageToFit decodes a whole picture, the
+// others passed over as they are read, and *decoded (when given) becomes the part they are,
+// as fractions of the picture. A picture far larger than the size it is shown at, of which
+// only a part is seen, is read at the size that part is shown. Null as QMDecodeImageToFit, or
+// for a region that is empty.
+CGImageRef QMDecodeImageRegionToFit(const uint8_t* bytes, size_t length, const QMImageRegion& region, size_t maxWidth,
+                                    size_t maxHeight, QMImageRegion* decoded);
