@@ -44,6 +44,15 @@ Pixels OfImage(CGImageRef image)
     return p;
 }
 
+// The picture of the bytes decoded whole; no pixels when it cannot be.
+Pixels WholePixels(const std::vector<uint8_t>& bytes)
+{
+    CGImageRef whole = QMDecodeImage(bytes.data(), bytes.size());
+    Pixels p = OfImage(whole);
+    CGImageRelease(whole);
+    return p;
+}
+
 // The mean of the picture's pixels over each box of a width x height grid: the picture as it
 // should look at that size.
 Pixels AreaMean(const Pixels& from, long width, long height)
@@ -359,31 +368,54 @@ TEST_F(DocumentView, APictureRewrittenInTheSameSecondShowsAnew)
     EXPECT_EQ(frameColour(db), (std::vector<int>{second[0], second[1], second[2]}));
 }
 
+// A PNG file being written with the library: Begin writes its header (with the palette's
+// colours for a palette picture), the caller its rows, End the rest.
+struct PngWriter {
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    bool Begin(const std::string& path, int width, int height, int depth, int colourType, int interlace,
+               const std::vector<png_color>& palette = {})
+    {
+        file = fopen(path.c_str(), "wb");
+        if (file == nullptr)
+            return false;
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, depth, colourType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        if (!palette.empty())
+            png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        png_set_compression_level(png, 1);
+        png_write_info(png, info);
+        return true;
+    }
+
+    bool End()
+    {
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        return fclose(file) == 0;
+    }
+};
+
 // A picture of two colours, side x side pixels of one bit each: the columns left of `split`
 // take the palette's first colour, the others its second. Written a row at a time, 20,000
 // pixels square take a few kilobytes on disk.
 bool WriteTwoColourPng(const std::string& path, int side, const uint8_t left[3], const uint8_t right[3], int split)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    PngWriter writer;
+    if (!writer.Begin(path, side, side, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                      {{left[0], left[1], left[2]}, {right[0], right[1], right[2]}}))
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, side, side, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[2] = {{left[0], left[1], left[2]}, {right[0], right[1], right[2]}};
-    png_set_PLTE(png, info, colours, 2);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
     std::vector<uint8_t> row((static_cast<size_t>(side) + 7) / 8, 0);
     for (int x = split; x < side; ++x)
         row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     for (int y = 0; y < side; ++y)
-        png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+        png_write_row(writer.png, row.data());
+    return writer.End();
 }
 
 bool WriteOneColourPng(const std::string& path, int side, const uint8_t rgb[3])
@@ -436,22 +468,14 @@ TEST_F(DocumentView, AHugePictureIsDrawnAtTheSizeItIsDrawn)
 bool WriteInterlacedPng(const std::string& path, int width, int height)
 {
     std::vector<uint8_t> px = img_test::Pixels(width, height, 4, Gradient(width, height, 5));
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    PngWriter writer;
+    if (!writer.Begin(path, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7))
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
     std::vector<png_bytep> rows;
     for (int y = 0; y < height; ++y)
         rows.push_back(px.data() + static_cast<size_t>(y) * width * 4);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    png_write_image(writer.png, rows.data());
+    return writer.End();
 }
 
 // A TIFF in LZW-coded tiles, or stored from its bottom row up: both go through the library's
@@ -498,15 +522,11 @@ class FittedDecode : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mDir.Make("lhfit", qm_test::TestTempBase())); }
     std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
-    qm_test::TempFolder mDir;
-};
-
-// Every kind the readers take comes out at the size asked for, each pixel the mean of the
-// whole picture's pixels it covers; along an axis where the picture is smaller it keeps its
-// own size.
-TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
-{
-    const int w = 123, h = 77;
+    // A picture of each kind and layout the readers take, w x h pixels of gradients (blocks.jpg
+    // 256 x 128): PNGs in RGBA, grey and interlaced, JPEGs in RGB and CMYK, TIFFs in strips,
+    // tiles and upside down.
+    void WriteEveryKind(int w, int h)
+    {
     ASSERT_TRUE(WritePng(Path("rgba.png"), w, h, 1));
     ASSERT_TRUE(img_test::WritePNG(Path("grey.png"), w, h, PNG_COLOR_TYPE_GRAY,
                                    img_test::Pixels(w, h, 1, Gradient(w, h, 2)), 0));
@@ -518,6 +538,17 @@ TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
     ASSERT_TRUE(img_test::WriteTIFF(Path("strips.tif"), w, h, img_test::Pixels(w, h, 3, Gradient(w, h, 5)), 72));
     ASSERT_TRUE(WriteOddTiff(Path("tiles.tif"), w, h, true));
     ASSERT_TRUE(WriteOddTiff(Path("upside.tif"), w, h, false));
+    }
+    qm_test::TempFolder mDir;
+};
+
+// Every kind the readers take comes out at the size asked for, each pixel the mean of the
+// whole picture's pixels it covers; along an axis where the picture is smaller it keeps its
+// own size.
+TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
+{
+    const int w = 123, h = 77;
+    ASSERT_NO_FATAL_FAILURE(WriteEveryKind(w, h));
     struct Case {
         const char* file;
         double most;   // the library's own shrinking of a JPEG (sides of whole blocks) is near the mean
@@ -527,10 +558,8 @@ TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = FileBytes(Path(c.file));
-        CGImageRef whole = QMDecodeImage(bytes.data(), bytes.size());
-        ASSERT_NE(whole, nullptr) << c.file;
-        Pixels full = OfImage(whole);
-        CGImageRelease(whole);
+        const Pixels full = WholePixels(bytes);
+        ASSERT_GT(full.width, 0) << c.file;
         for (auto [mw, mh] : {std::pair<size_t, size_t>{30, 20}, {61, 500}, {7, 3}}) {
             CGImageRef fitted = QMDecodeImageToFit(bytes.data(), bytes.size(), mw, mh);
             ASSERT_NE(fitted, nullptr) << c.file << " at " << mw << "x" << mh;
@@ -560,15 +589,7 @@ Pixels Crop(const Pixels& from, long left, long top, long right, long bottom)
 // library's shrunk picture, for a JPEG it shrinks).
 TEST_F(FittedDecode, APartComesOutAsThatPartOfTheWholePicture)
 {
-    const int w = 123, h = 77;
-    ASSERT_TRUE(WritePng(Path("rgba.png"), w, h, 1));
-    ASSERT_TRUE(WriteInterlacedPng(Path("interlaced.png"), w, h));
-    ASSERT_TRUE(img_test::WriteBytes(Path("rgb.jpg"), img_test::JPEGBytes(w, h, 3, img_test::Pixels(w, h, 3, Gradient(w, h, 3)), 0)));
-    ASSERT_TRUE(img_test::WriteBytes(Path("blocks.jpg"),
-                                     img_test::JPEGBytes(256, 128, 3, img_test::Pixels(256, 128, 3, Gradient(256, 128, 7)), 0)));
-    ASSERT_TRUE(img_test::WriteTIFF(Path("strips.tif"), w, h, img_test::Pixels(w, h, 3, Gradient(w, h, 5)), 72));
-    ASSERT_TRUE(WriteOddTiff(Path("tiles.tif"), w, h, true));
-    ASSERT_TRUE(WriteOddTiff(Path("upside.tif"), w, h, false));
+    ASSERT_NO_FATAL_FAILURE(WriteEveryKind(123, 77));
     const QMImageRegion region{0.25, 0.1, 0.7, 0.95};
     struct Case {
         const char* file;
@@ -587,10 +608,8 @@ TEST_F(FittedDecode, APartComesOutAsThatPartOfTheWholePicture)
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = FileBytes(Path(c.file));
-        CGImageRef whole = QMDecodeImage(bytes.data(), bytes.size());
-        ASSERT_NE(whole, nullptr) << c.file;
-        Pixels full = OfImage(whole);
-        CGImageRelease(whole);
+        const Pixels full = WholePixels(bytes);
+        ASSERT_GT(full.width, 0) << c.file;
         QMImageRegion decoded{};
         CGImageRef part = QMDecodeImageRegionToFit(bytes.data(), bytes.size(), region, 20, 15, &decoded);
         ASSERT_NE(part, nullptr) << c.file;
