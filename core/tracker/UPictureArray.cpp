@@ -850,10 +850,8 @@ bool CPictureArray::TakeUnread(const CB_LLArray* candidate)
     return false;
 }
 
-CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path, short* notPicture)
+CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path)
 {
-    if (notPicture != nullptr)
-        *notPicture = 0;
     if (path == nullptr || path[0] == 0)
         return nullptr;
     CWString file(path);
@@ -867,15 +865,16 @@ CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path, short* notPic
         return nullptr;
     CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                             "AddDroppedPicture: ", file.GetUTF8());
-    // A file the host cannot place as a picture (a FIFO, bytes of no known format, a picture
-    // too large to read) is no candidate, and the choice made before stays. The host is asked
-    // whether it places the file whatever else the settings ask of it.
+    // A dropped file is judged as a found file of the search is: by whether the host places
+    // it as a picture, which it tells from the file's header. A file it does not place (a
+    // FIFO, bytes of no known format, a picture cut short) is no candidate, and the choice
+    // made before stays. A picture it places but cannot describe or preview (one too large to
+    // draw whole) is taken all the same, without those facts, as the search takes it.
     QMFoundFileQuestion question;
     question.askPlaceable = true;
-    if (LoadHDPictureInformation(candidate, question) != 0) {
+    LoadHDPictureInformation(candidate, question);
+    if (!question.placeable) {
         DelFileFromArray(candidate);
-        if (notPicture != nullptr)
-            *notPicture = 1;
         return nullptr;
     }
     mCurUsedPic = candidate;

@@ -166,8 +166,8 @@ public:
     void DelFileFromArray(CB_LLArray* candidate);
     // A file the user dropped onto the record becomes a candidate and the choice; null (and
     // the choice unchanged) for an empty path, a folder, a missing file, a known path or a
-    // file the host cannot read as a picture, which sets *notPicture to 1 when given.
-    CB_LLArray* AddDroppedPicture(unsigned short* path, short* notPicture = nullptr);
+    // file the host does not place as a picture.
+    CB_LLArray* AddDroppedPicture(unsigned short* path);
     long CountFiles();
     CB_LLArray* GetCandidates() { return &mFiles; }
     // The n-th candidate (from 0) in the order they were added; null past the last.

@@ -1021,15 +1021,12 @@ void CQuillmoorDlog::DropPaths(CWString& paths)
         CPictureArray* picture = RowPicture(parent);
         if (picture == nullptr)
             return;
-        short notPicture = 0;
-        CB_LLArray* record = picture->AddDroppedPicture(path.Get(), &notPicture);
-        if (record == nullptr) {
-            // A file that is no picture: the user learns that it was not taken, and the
-            // picture keeps its choice. A file the picture has already is left as it is.
-            if (notPicture != 0)
-                ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextDropRefused, line.c_str());
+        // A file that is no picture, or one the picture has already, is passed over without a
+        // word (a drop of many files asks nothing of the user): the picture keeps its choice
+        // and the next path follows.
+        CB_LLArray* record = picture->AddDroppedPicture(path.Get());
+        if (record == nullptr)
             continue;
-        }
         PLItem* row = AddHDPic(parent, record);
         UpdateUsedPicture(parent, row);
     }

@@ -109,7 +109,6 @@ enum : long {
     kMainTextPreviewFolder = 58, // the preview folder's name is taken by a file (%s its path)
     kMainTextLeftOutRefused = 59,  // pictures left out: their kept sizes refused (%ld)
     kMainTextNoPreviews = 60,      // pictures listed without a preview file (%ld)
-    kMainTextDropRefused = 61,     // a dropped file that is no picture (%s its path)
     kMainTextSearchFolder = 62,    // a search folder that is not there or no folder (%s its path)
     kMainTextNothingToSearch = 63, // the set names no search folder
 };

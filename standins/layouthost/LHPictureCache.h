@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CoreGraphics/CGImage.h"
+#include "ImageIO/QMImageCodecs.h"
 
 namespace lh {
 
@@ -33,8 +34,14 @@ public:
     // file's modification time and size, and the size asked for: a file changed in place is
     // decoded again, and one that could not be decoded is not tried again while unchanged.
     CGImageRef FileAt(const std::string& path, size_t width, size_t height);
+    // The same for a part of the picture (QMDecodeImageRegionToFit): *decoded becomes the
+    // part its pixels are. Kept as the whole picture is, by the part asked for besides.
+    CGImageRef FileAt(const std::string& path, size_t width, size_t height, const QMImageRegion& region,
+                      QMImageRegion* decoded);
     // The same for a picture's bytes at hand (an embedded picture), kept by their hash and size.
     CGImageRef BytesAt(const std::vector<uint8_t>& bytes, size_t width, size_t height);
+    CGImageRef BytesAt(const std::vector<uint8_t>& bytes, size_t width, size_t height, const QMImageRegion& region,
+                       QMImageRegion* decoded);
 
     // How many pictures were decoded since the last Clear (the test face's count).
     long Decodes() const { return mDecodes; }
@@ -44,12 +51,15 @@ private:
     struct Entry {
         std::string key;
         CGImageRef image = nullptr;   // null: the picture could not be decoded
+        QMImageRegion decoded;        // the part of the picture it is
         size_t bytes = 0;
     };
-    // The kept picture of the key (retained for the caller) into *image; false when none is kept.
-    bool Find(const std::string& key, CGImageRef* image);
-    // Decodes the bytes, keeps the answer under the key and hands it out retained.
-    CGImageRef Decode(const std::string& key, const uint8_t* bytes, size_t length, size_t width, size_t height);
+    // The kept picture of the key (retained for the caller) into *image and its part into
+    // *decoded; false when none is kept.
+    bool Find(const std::string& key, CGImageRef* image, QMImageRegion* decoded);
+    // Decodes the part of the bytes, keeps the answer under the key and hands it out retained.
+    CGImageRef Decode(const std::string& key, const uint8_t* bytes, size_t length, size_t width, size_t height,
+                      const QMImageRegion& region, QMImageRegion* decoded);
     void DropOldest();
 
     std::list<Entry> mEntries;   // newest first

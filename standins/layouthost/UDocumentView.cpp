@@ -194,31 +194,62 @@ private:
             return;
         const PMMatrix m = InnerToPasteboard(mDb, picture);
         // The size it is drawn at, in pixels, is the size it is decoded at.
-        const double width = std::ceil(std::fabs(p->inner.Width() * m.XScale()) * mScale);
-        const double height = std::ceil(std::fabs(p->inner.Height() * m.YScale()) * mScale);
+        double width = std::ceil(std::fabs(p->inner.Width() * m.XScale()) * mScale);
+        double height = std::ceil(std::fabs(p->inner.Height() * m.YScale()) * mScale);
+        // A picture drawn larger than a picture is ever decoded (placed at its own size, far
+        // larger than its frame) is decoded only where the frame shows it, at the size that
+        // part is drawn: no more of it can be seen.
+        QMImageRegion region;
+        if (width > kMaxViewSide || height > kMaxViewSide || width * height > kQMMaxFitPixels) {
+            if (!Shown(m, p->inner, region))
+                return;   // nothing of it is seen
+            width = std::ceil(width * (region.right - region.left));
+            height = std::ceil(height * (region.bottom - region.top));
+        }
         const UID link = LinkOfPicture(mDb, picture);
         const Object* l = mDb.Get(link);
         Image image;
+        QMImageRegion decoded;
         if (l != nullptr && width >= 1 && height >= 1 && width <= kMaxViewSide && height <= kMaxViewSide) {
             const auto w = static_cast<size_t>(width), h = static_cast<size_t>(height);
             PictureCache& cache = PictureCache::Shared();
-            image.reset(GetStoredState(mDb, link) == kStoredEmbedded ? cache.BytesAt(l->data, w, h)
-                                                                     : cache.FileAt(l->path, w, h));
+            image.reset(GetStoredState(mDb, link) == kStoredEmbedded ? cache.BytesAt(l->data, w, h, region, &decoded)
+                                                                     : cache.FileAt(l->path, w, h, region, &decoded));
         }
         Surface surface = image ? SurfaceOf(image.get()) : nullptr;
         if (!surface) {
             Missing(m, p->inner, l != nullptr ? FileName(l->path) : std::string());
             return;
         }
+        // The part decoded laid where it lies in the picture.
+        const PMRect& inner = p->inner;
         cairo_save(mCr);
         Transform(m);
-        cairo_translate(mCr, p->inner.left, p->inner.top);
-        cairo_scale(mCr, p->inner.Width() / cairo_image_surface_get_width(surface.get()),
-                    p->inner.Height() / cairo_image_surface_get_height(surface.get()));
+        cairo_translate(mCr, inner.left + decoded.left * inner.Width(), inner.top + decoded.top * inner.Height());
+        cairo_scale(mCr, inner.Width() * (decoded.right - decoded.left) / cairo_image_surface_get_width(surface.get()),
+                    inner.Height() * (decoded.bottom - decoded.top) / cairo_image_surface_get_height(surface.get()));
         cairo_set_source_surface(mCr, surface.get(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(mCr), CAIRO_FILTER_GOOD);
         cairo_paint(mCr);
         cairo_restore(mCr);
+    }
+
+    // The part of the picture of the inner bounds that the clip lets be seen, as fractions of
+    // its width and height; false when none.
+    bool Shown(const PMMatrix& m, const PMRect& inner, QMImageRegion& region)
+    {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_save(mCr);
+        Transform(m);
+        cairo_clip_extents(mCr, &x1, &y1, &x2, &y2);   // the frame's clip, in the picture's space
+        cairo_restore(mCr);
+        const double left = std::max(std::min(x1, x2), inner.left), right = std::min(std::max(x1, x2), inner.right);
+        const double top = std::max(std::min(y1, y2), inner.top), bottom = std::min(std::max(y1, y2), inner.bottom);
+        if (!(left < right) || !(top < bottom))
+            return false;
+        region = {(left - inner.left) / inner.Width(), (top - inner.top) / inner.Height(),
+                  (right - inner.left) / inner.Width(), (bottom - inner.top) / inner.Height()};
+        return true;
     }
 
     // A picture that cannot be shown: its place grey, its file's name in the middle.

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
-#include "ImageIO/QMImageCodecs.h"
 #include "QMExtensions.h"
 #include "layouthost/testing.h"
 
@@ -40,9 +40,15 @@ uint64_t HashOf(const std::vector<uint8_t>& bytes)
     return hash;
 }
 
-std::string SizeKey(size_t width, size_t height)
+// The size asked for, and the part of the picture when it is not all of it.
+std::string SizeKey(size_t width, size_t height, const QMImageRegion& region)
 {
-    return "@" + std::to_string(width) + "x" + std::to_string(height);
+    std::string key = "@" + std::to_string(width) + "x" + std::to_string(height);
+    if (region.left == 0 && region.top == 0 && region.right == 1 && region.bottom == 1)
+        return key;
+    char part[128];
+    snprintf(part, sizeof part, "[%.17g %.17g %.17g %.17g]", region.left, region.top, region.right, region.bottom);
+    return key + part;
 }
 
 }  // namespace
@@ -60,15 +66,22 @@ PictureCache::~PictureCache()
 
 CGImageRef PictureCache::FileAt(const std::string& path, size_t width, size_t height)
 {
+    return FileAt(path, width, height, QMImageRegion{}, nullptr);
+}
+
+CGImageRef PictureCache::FileAt(const std::string& path, size_t width, size_t height, const QMImageRegion& region,
+                                QMImageRegion* decoded)
+{
     struct stat st;
     int fd = QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY, &st);
     if (fd < 0)
         return nullptr;
     const std::string key = "file:" + path + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
-                            std::to_string(st.st_mtim.tv_nsec) + "|" + std::to_string(st.st_size) + SizeKey(width, height);
+                            std::to_string(st.st_mtim.tv_nsec) + "|" + std::to_string(st.st_size) +
+                            SizeKey(width, height, region);
     CGImageRef image = nullptr;
     std::vector<uint8_t> bytes;
-    if (Find(key, &image)) {
+    if (Find(key, &image, decoded)) {
         close(fd);
         return image;
     }
@@ -76,39 +89,51 @@ CGImageRef PictureCache::FileAt(const std::string& path, size_t width, size_t he
     close(fd);
     if (!read)
         bytes.clear();   // kept as a picture that cannot be shown while the file stays as it is
-    return Decode(key, bytes.data(), bytes.size(), width, height);
+    return Decode(key, bytes.data(), bytes.size(), width, height, region, decoded);
 }
 
 CGImageRef PictureCache::BytesAt(const std::vector<uint8_t>& bytes, size_t width, size_t height)
 {
-    const std::string key =
-        "bytes:" + std::to_string(HashOf(bytes)) + "|" + std::to_string(bytes.size()) + SizeKey(width, height);
-    CGImageRef image = nullptr;
-    if (Find(key, &image))
-        return image;
-    return Decode(key, bytes.data(), bytes.size(), width, height);
+    return BytesAt(bytes, width, height, QMImageRegion{}, nullptr);
 }
 
-bool PictureCache::Find(const std::string& key, CGImageRef* image)
+CGImageRef PictureCache::BytesAt(const std::vector<uint8_t>& bytes, size_t width, size_t height,
+                                 const QMImageRegion& region, QMImageRegion* decoded)
+{
+    const std::string key =
+        "bytes:" + std::to_string(HashOf(bytes)) + "|" + std::to_string(bytes.size()) + SizeKey(width, height, region);
+    CGImageRef image = nullptr;
+    if (Find(key, &image, decoded))
+        return image;
+    return Decode(key, bytes.data(), bytes.size(), width, height, region, decoded);
+}
+
+bool PictureCache::Find(const std::string& key, CGImageRef* image, QMImageRegion* decoded)
 {
     for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
         if (it->key != key)
             continue;
         mEntries.splice(mEntries.begin(), mEntries, it);
         *image = it->image != nullptr ? CGImageRetain(it->image) : nullptr;
+        if (decoded != nullptr)
+            *decoded = it->decoded;
         return true;
     }
     return false;
 }
 
-CGImageRef PictureCache::Decode(const std::string& key, const uint8_t* bytes, size_t length, size_t width, size_t height)
+CGImageRef PictureCache::Decode(const std::string& key, const uint8_t* bytes, size_t length, size_t width, size_t height,
+                                const QMImageRegion& region, QMImageRegion* decoded)
 {
     ++mDecodes;
-    CGImageRef image = length == 0 ? nullptr : QMDecodeImageToFit(bytes, length, width, height);
+    QMImageRegion part;
+    CGImageRef image = length == 0 ? nullptr : QMDecodeImageRegionToFit(bytes, length, region, width, height, &part);
+    if (decoded != nullptr)
+        *decoded = part;
     const size_t size = image != nullptr ? CGImageGetWidth(image) * CGImageGetHeight(image) * 4 : 0;
     if (size > kMaxKeptBytes)
         return image;   // handed out, not kept
-    mEntries.push_front({key, image != nullptr ? CGImageRetain(image) : nullptr, size});
+    mEntries.push_front({key, image != nullptr ? CGImageRetain(image) : nullptr, part, size});
     mKeptBytes += size;
     while (mEntries.size() > kMaxKept || mKeptBytes > kMaxKeptBytes)
         DropOldest();

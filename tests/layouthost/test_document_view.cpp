@@ -7,11 +7,12 @@
 #include "lh_test_support.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 
 #include <Carbon/Carbon.h>
 
@@ -40,6 +41,15 @@ Pixels OfImage(CGImageRef image)
     p.height = static_cast<long>(CGImageGetHeight(image));
     const uint8_t* px = QMCGImageGetRGBA(image);
     p.rgba.assign(px, px + p.width * p.height * 4);
+    return p;
+}
+
+// The picture of the bytes decoded whole; no pixels when it cannot be.
+Pixels WholePixels(const std::vector<uint8_t>& bytes)
+{
+    CGImageRef whole = QMDecodeImage(bytes.data(), bytes.size());
+    Pixels p = OfImage(whole);
+    CGImageRelease(whole);
     return p;
 }
 
@@ -140,15 +150,21 @@ constexpr long kViewWidth = 346, kViewHeight = 469;
 constexpr long kRoom = 24;
 
 // A document of one page with one frame at (100, 200)-(500, 600) points, 200 x 200 pixels
-// from (74, 124), whose picture fills it: the link given as its XML.
-std::string OneFrameDocument(const std::string& link)
+// from (74, 124), whose picture fills it: the link given as its XML. With imageInner the
+// picture takes those bounds instead (left, top, right, bottom in the frame's own points,
+// whose origin is the frame's centre).
+std::string OneFrameDocument(const std::string& link, const std::string& imageInner = "")
 {
+    const std::string frame = imageInner.empty()
+                                  ? "<frame uid=\"40\" layer=\"10\" bounds=\"200 100 600 500\"><image uid=\"41\">"
+                                  : "<frame uid=\"40\" layer=\"10\" bounds=\"200 100 600 500\" inner=\"-200 -200 200 200\" "
+                                    "matrix=\"1 0 0 1 300 400\"><image uid=\"41\" inner=\"" +
+                                        imageInner + "\" matrix=\"1 0 0 1 0 0\">";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<document name=\"View.lhd\" nextUID=\"100\">\n"
            "  <layers><layer uid=\"10\" name=\"Pictures\" visible=\"1\" locked=\"0\"/></layers>\n"
-           "  <spreads><spread uid=\"30\"><page uid=\"31\" w=\"595\" h=\"842\"/>\n"
-           "    <frame uid=\"40\" layer=\"10\" bounds=\"200 100 600 500\"><image uid=\"41\">" +
-           link + "</image></frame>\n  </spread></spreads>\n</document>\n";
+           "  <spreads><spread uid=\"30\"><page uid=\"31\" w=\"595\" h=\"842\"/>\n    " +
+           frame + link + "</image></frame>\n  </spread></spreads>\n</document>\n";
 }
 
 constexpr long kFrameLeft = kRoom + 50, kFrameTop = kRoom + 100, kFrameSide = 200;
@@ -164,11 +180,11 @@ protected:
     std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
 
     // Opens the document of one frame linked to the path (embedded with its bytes when given).
-    lh::Database* OpenLinkedTo(const std::string& path, const std::string& embedded = "")
+    lh::Database* OpenLinkedTo(const std::string& path, const std::string& embedded = "", const std::string& imageInner = "")
     {
         std::string link = "<link uid=\"42\" path=\"" + path + "\"" +
                            (embedded.empty() ? std::string() : " embedded=\"1\" data=\"" + embedded + "\"") + "/>";
-        qm_test::WriteFileBytes(Path("View.lhd"), OneFrameDocument(link));
+        qm_test::WriteFileBytes(Path("View.lhd"), OneFrameDocument(link, imageInner));
         std::string error;
         lh::Database* db = lh::Application::Get().OpenDocument(Path("View.lhd"), &error);
         EXPECT_NE(db, nullptr) << error;
@@ -324,27 +340,142 @@ TEST_F(DocumentView, APictureIsDecodedOnceUntilItsFileChanges)
     CGImageRelease(whole);
 }
 
+// A picture written anew within the same second at the same size is a new picture: the file's
+// time, to the nanosecond, tells the two apart, and the view shows the second.
+TEST_F(DocumentView, APictureRewrittenInTheSameSecondShowsAnew)
+{
+    const uint8_t first[3] = {20, 120, 220}, second[3] = {230, 90, 10};
+    auto write = [&](const uint8_t rgb[3], long nanoseconds) {
+        const std::vector<uint8_t> px =
+            img_test::Pixels(64, 64, 3, [&](int, int, uint8_t* c) { std::copy(rgb, rgb + 3, c); });
+        if (!img_test::WriteTIFF(Path("pic.tif"), 64, 64, px, 72))
+            return false;
+        const struct timespec at[2] = {{0, UTIME_OMIT}, {1700000000, nanoseconds}};
+        return utimensat(AT_FDCWD, Path("pic.tif").c_str(), at, 0) == 0;
+    };
+    auto frameColour = [&](lh::Database* db) {
+        Pixels view = Draw(db);
+        const uint8_t* p = view.At(kFrameLeft + kFrameSide / 2, kFrameTop + kFrameSide / 2);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    ASSERT_TRUE(write(first, 100));
+    const off_t size = qm_test::ReadFileBytes(Path("pic.tif")).size();
+    lh::Database* db = OpenLinkedTo(Path("pic.tif"));
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(frameColour(db), (std::vector<int>{first[0], first[1], first[2]}));
+    ASSERT_TRUE(write(second, 200));
+    ASSERT_EQ(static_cast<off_t>(qm_test::ReadFileBytes(Path("pic.tif")).size()), size) << "the same size";
+    EXPECT_EQ(frameColour(db), (std::vector<int>{second[0], second[1], second[2]}));
+}
+
+// A PNG file being written with the library: Begin writes its header (with the palette's
+// colours for a palette picture), the caller its rows, End the rest.
+struct PngWriter {
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    bool Begin(const std::string& path, int width, int height, int depth, int colourType, int interlace,
+               const std::vector<png_color>& palette = {})
+    {
+        file = fopen(path.c_str(), "wb");
+        if (file == nullptr)
+            return false;
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, depth, colourType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        if (!palette.empty())
+            png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        png_set_compression_level(png, 1);
+        png_write_info(png, info);
+        return true;
+    }
+
+    bool End()
+    {
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        return fclose(file) == 0;
+    }
+};
+
+// A picture of two colours, side x side pixels of one bit each: the columns left of `split`
+// take the palette's first colour, the others its second. Written a row at a time, 20,000
+// pixels square take a few kilobytes on disk.
+bool WriteTwoColourPng(const std::string& path, int side, const uint8_t left[3], const uint8_t right[3], int split)
+{
+    PngWriter writer;
+    if (!writer.Begin(path, side, side, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                      {{left[0], left[1], left[2]}, {right[0], right[1], right[2]}}))
+        return false;
+    std::vector<uint8_t> row((static_cast<size_t>(side) + 7) / 8, 0);
+    for (int x = split; x < side; ++x)
+        row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    for (int y = 0; y < side; ++y)
+        png_write_row(writer.png, row.data());
+    return writer.End();
+}
+
+bool WriteOneColourPng(const std::string& path, int side, const uint8_t rgb[3])
+{
+    return WriteTwoColourPng(path, side, rgb, rgb, side);
+}
+
+// A picture far larger than any bitmap the host makes whole (20,000 pixels square, 400
+// million pixels) is drawn, not shown as the grey box of a picture that cannot be shown:
+// scaled into its frame, it is read row by row at the frame's size; placed at its own size
+// (20,000 points, far larger than the view), the part the frame shows is read at the size it
+// is drawn, in its place: its first 200 columns of one colour, the next of the other.
+TEST_F(DocumentView, AHugePictureIsDrawnAtTheSizeItIsDrawn)
+{
+    const uint8_t rust[3] = {200, 60, 30}, teal[3] = {20, 140, 150};
+    ASSERT_TRUE(WriteTwoColourPng(Path("huge.png"), 20000, rust, teal, 200));
+    // What the frame shows: a colour for each of its columns of pixels.
+    auto columns = [&](const Pixels& view, long splitAt) {
+        long other = 0;
+        for (long y = kFrameTop + 2; y < kFrameTop + kFrameSide - 2; ++y)
+            for (long x = kFrameLeft + 2; x < kFrameLeft + kFrameSide - 2; ++x) {
+                if (x >= splitAt - 2 && x <= splitAt + 2)
+                    continue;   // the edge between the colours, smoothed
+                const uint8_t* want = x < splitAt ? rust : teal;
+                const uint8_t* p = view.At(x, y);
+                other += std::abs(p[0] - want[0]) > 1 || std::abs(p[1] - want[1]) > 1 || std::abs(p[2] - want[2]) > 1;
+            }
+        return other;
+    };
+    struct Case {
+        const char* what;
+        std::string imageInner;
+        long splitAt;   // the view's column where the second colour begins
+    } const cases[] = {
+        // 20,000 pixels into 200: a pixel of the view is a box of 100 columns, the first two rust.
+        {"scaled into its frame", "", kFrameLeft + 2},
+        // A point a pixel: the frame's 400 points show the first 400 columns, at half size.
+        {"at its own size", "-200 -200 19800 19800", kFrameLeft + 100},
+    };
+    for (const Case& c : cases) {
+        lh_testing::ResetHost();
+        lh::Database* db = OpenLinkedTo(Path("huge.png"), "", c.imageInner);
+        ASSERT_NE(db, nullptr) << c.what;
+        EXPECT_EQ(columns(Draw(db), c.splitAt), 0) << c.what << ": pixels of the frame not of the picture";
+    }
+}
+
 // --- Pictures decoded to fit
 
 bool WriteInterlacedPng(const std::string& path, int width, int height)
 {
     std::vector<uint8_t> px = img_test::Pixels(width, height, 4, Gradient(width, height, 5));
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    PngWriter writer;
+    if (!writer.Begin(path, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7))
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
     std::vector<png_bytep> rows;
     for (int y = 0; y < height; ++y)
         rows.push_back(px.data() + static_cast<size_t>(y) * width * 4);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    png_write_image(writer.png, rows.data());
+    return writer.End();
 }
 
 // A TIFF in LZW-coded tiles, or stored from its bottom row up: both go through the library's
@@ -391,15 +522,11 @@ class FittedDecode : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mDir.Make("lhfit", qm_test::TestTempBase())); }
     std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
-    qm_test::TempFolder mDir;
-};
-
-// Every kind the readers take comes out at the size asked for, each pixel the mean of the
-// whole picture's pixels it covers; along an axis where the picture is smaller it keeps its
-// own size.
-TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
-{
-    const int w = 123, h = 77;
+    // A picture of each kind and layout the readers take, w x h pixels of gradients (blocks.jpg
+    // 256 x 128): PNGs in RGBA, grey and interlaced, JPEGs in RGB and CMYK, TIFFs in strips,
+    // tiles and upside down.
+    void WriteEveryKind(int w, int h)
+    {
     ASSERT_TRUE(WritePng(Path("rgba.png"), w, h, 1));
     ASSERT_TRUE(img_test::WritePNG(Path("grey.png"), w, h, PNG_COLOR_TYPE_GRAY,
                                    img_test::Pixels(w, h, 1, Gradient(w, h, 2)), 0));
@@ -411,6 +538,17 @@ TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
     ASSERT_TRUE(img_test::WriteTIFF(Path("strips.tif"), w, h, img_test::Pixels(w, h, 3, Gradient(w, h, 5)), 72));
     ASSERT_TRUE(WriteOddTiff(Path("tiles.tif"), w, h, true));
     ASSERT_TRUE(WriteOddTiff(Path("upside.tif"), w, h, false));
+    }
+    qm_test::TempFolder mDir;
+};
+
+// Every kind the readers take comes out at the size asked for, each pixel the mean of the
+// whole picture's pixels it covers; along an axis where the picture is smaller it keeps its
+// own size.
+TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
+{
+    const int w = 123, h = 77;
+    ASSERT_NO_FATAL_FAILURE(WriteEveryKind(w, h));
     struct Case {
         const char* file;
         double most;   // the library's own shrinking of a JPEG (sides of whole blocks) is near the mean
@@ -420,10 +558,8 @@ TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = FileBytes(Path(c.file));
-        CGImageRef whole = QMDecodeImage(bytes.data(), bytes.size());
-        ASSERT_NE(whole, nullptr) << c.file;
-        Pixels full = OfImage(whole);
-        CGImageRelease(whole);
+        const Pixels full = WholePixels(bytes);
+        ASSERT_GT(full.width, 0) << c.file;
         for (auto [mw, mh] : {std::pair<size_t, size_t>{30, 20}, {61, 500}, {7, 3}}) {
             CGImageRef fitted = QMDecodeImageToFit(bytes.data(), bytes.size(), mw, mh);
             ASSERT_NE(fitted, nullptr) << c.file << " at " << mw << "x" << mh;
@@ -435,6 +571,68 @@ TEST_F(FittedDecode, EachReaderShrinksToTheMeanOfThePixels)
             EXPECT_LE(MeanDifference(got, 0, 0, AreaMean(full, ww, wh), 0), c.most) << c.file << " at " << mw << "x" << mh;
         }
     }
+}
+
+// The pixels of a part of a picture: columns left to right, rows top to bottom.
+Pixels Crop(const Pixels& from, long left, long top, long right, long bottom)
+{
+    Pixels out;
+    out.width = right - left;
+    out.height = bottom - top;
+    for (long y = top; y < bottom; ++y)
+        out.rgba.insert(out.rgba.end(), from.At(left, y), from.At(right, y));
+    return out;
+}
+
+// A part of a picture, from every reader, comes out as that part of the whole picture at the
+// size asked for; the part decoded is the one asked for widened to whole pixels (of the
+// library's shrunk picture, for a JPEG it shrinks).
+TEST_F(FittedDecode, APartComesOutAsThatPartOfTheWholePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteEveryKind(123, 77));
+    const QMImageRegion region{0.25, 0.1, 0.7, 0.95};
+    struct Case {
+        const char* file;
+        QMImageRegion decoded;   // the part decoded
+        double most;
+    } const cases[] = {
+        // Columns 30 to 87 of 123 (0.25 x 123 = 30.75, 0.7 x 123 = 86.1), rows 7 to 74 of 77.
+        {"rgba.png", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        {"interlaced.png", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        {"rgb.jpg", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 1},
+        {"strips.tif", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        {"tiles.tif", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        {"upside.tif", {30.0 / 123, 7.0 / 77, 87.0 / 123, 74.0 / 77}, 0.5},
+        // Shrunk by the library to 128 x 64 first: columns 32 to 90, rows 6 to 61 of those.
+        {"blocks.jpg", {32.0 / 128, 6.0 / 64, 90.0 / 128, 61.0 / 64}, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = FileBytes(Path(c.file));
+        const Pixels full = WholePixels(bytes);
+        ASSERT_GT(full.width, 0) << c.file;
+        QMImageRegion decoded{};
+        CGImageRef part = QMDecodeImageRegionToFit(bytes.data(), bytes.size(), region, 20, 15, &decoded);
+        ASSERT_NE(part, nullptr) << c.file;
+        Pixels got = OfImage(part);
+        CGImageRelease(part);
+        EXPECT_DOUBLE_EQ(decoded.left, c.decoded.left) << c.file;
+        EXPECT_DOUBLE_EQ(decoded.top, c.decoded.top) << c.file;
+        EXPECT_DOUBLE_EQ(decoded.right, c.decoded.right) << c.file;
+        EXPECT_DOUBLE_EQ(decoded.bottom, c.decoded.bottom) << c.file;
+        ASSERT_EQ(got.width, 20) << c.file;
+        ASSERT_EQ(got.height, 15) << c.file;
+        const Pixels want = Crop(full, std::lround(decoded.left * full.width), std::lround(decoded.top * full.height),
+                                 std::lround(decoded.right * full.width), std::lround(decoded.bottom * full.height));
+        EXPECT_LE(MeanDifference(got, 0, 0, AreaMean(want, 20, 15), 0), c.most) << c.file;
+    }
+    // A part smaller than the size asked for keeps its own; an empty one gives none.
+    std::vector<uint8_t> bytes = FileBytes(Path("rgba.png"));
+    CGImageRef small = QMDecodeImageRegionToFit(bytes.data(), bytes.size(), {0.5, 0.5, 0.52, 0.53}, 100, 100, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(CGImageGetWidth(small), 3u) << "columns 61 to 64";
+    EXPECT_EQ(CGImageGetHeight(small), 3u) << "rows 38 to 41";
+    CGImageRelease(small);
+    EXPECT_EQ(QMDecodeImageRegionToFit(bytes.data(), bytes.size(), {0.5, 0.5, 0.5, 0.6}, 10, 10, nullptr), nullptr);
 }
 
 // Bytes no reader takes whole, and sizes it must not make, give no picture.
@@ -457,52 +655,53 @@ TEST_F(FittedDecode, DamagedPicturesAndRefusedSizesGiveNone)
     EXPECT_EQ(QMDecodeImageToFit(garbage, sizeof garbage, 8, 8), nullptr);
 }
 
-// How much the process's peak memory grows while `work` runs, in bytes, measured in a child
-// process (its peak starts at what it has when it is made).
-long PeakGrowth(const std::function<void()>& work)
+// By how many bytes a decode of the file grows the peak memory of a process that does nothing
+// else (lh_decode_peak: whole, or to fit width x height); -1 when it could not be measured. A
+// process of its own starts from its own heap: a child forked from this one would start
+// from whatever the tests before left free but resident here, and a decode that takes that
+// memory again grows nothing.
+long DecodePeakGrowth(const std::string& file, const std::vector<std::string>& how, const std::string& out)
 {
-    int pipes[2];
-    if (pipe(pipes) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        auto kb = [](const char* field) {
-            std::ifstream status("/proc/self/status");
-            std::string line;
-            while (std::getline(status, line))
-                if (line.rfind(field, 0) == 0)
-                    return std::atol(line.c_str() + strlen(field));
-            return 0L;
-        };
-        const long before = kb("VmRSS:");
-        work();
-        const long growth = (kb("VmHWM:") - before) * 1024;
-        (void)!write(pipes[1], &growth, sizeof growth);
-        _exit(0);
-    }
-    close(pipes[1]);
-    long growth = -1;
-    if (read(pipes[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    close(pipes[0]);
+    std::vector<std::string> args = {LH_DECODE_PEAK_PROGRAM, file};
+    args.insert(args.end(), how.begin(), how.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, LH_DECODE_PEAK_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    waitpid(pid, &status, 0);
-    return growth;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    const std::string printed = qm_test::ReadFileBytes(out);
+    return printed.empty() ? -1 : std::atol(printed.c_str());
 }
 
 // A large picture drawn small costs the small picture, not a bitmap of its full size: a
-// 4096 x 4096 PNG (64 MB as pixels) drawn at 64 x 64.
+// 4096 x 4096 PNG (64 MB as pixels) drawn at 64 x 64, and one of 20,000 x 20,000 (1.6 GB as
+// pixels, more than any bitmap is ever made of) at 200 x 200.
 TEST_F(FittedDecode, ALargePictureDrawnSmallNeverTakesItsFullSize)
 {
     const int side = 4096;
     ASSERT_TRUE(img_test::WritePNG(Path("large.png"), side, side, PNG_COLOR_TYPE_GRAY,
                                    img_test::Pixels(side, side, 1, [](int x, int y, uint8_t* c) { c[0] = (x ^ y) & 0xF0; }), 0));
-    const std::vector<uint8_t> bytes = FileBytes(Path("large.png"));
-    const long fitted = PeakGrowth([&] { CGImageRelease(QMDecodeImageToFit(bytes.data(), bytes.size(), 64, 64)); });
-    const long whole = PeakGrowth([&] { CGImageRelease(QMDecodeImage(bytes.data(), bytes.size())); });
+    const uint8_t grey[3] = {90, 90, 90};
+    ASSERT_TRUE(WriteOneColourPng(Path("huge.png"), 20000, grey));
+    const long whole = DecodePeakGrowth(Path("large.png"), {"whole"}, Path("whole.txt"));
     EXPECT_GE(whole, 48L << 20) << "the measure sees a full decode";
-    EXPECT_GE(fitted, 0);
-    EXPECT_LT(fitted, 8L << 20);
+    const struct {
+        const char* file;
+        const char *width, *height;
+    } fitted[] = {{"large.png", "64", "64"}, {"huge.png", "200", "200"}};
+    for (const auto& f : fitted) {
+        const long growth = DecodePeakGrowth(Path(f.file), {f.width, f.height}, Path("fitted.txt"));
+        EXPECT_GE(growth, 0) << f.file;
+        EXPECT_LT(growth, 8L << 20) << f.file;
+    }
 }
 
 // --- The window

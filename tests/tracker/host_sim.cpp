@@ -829,6 +829,8 @@ public:
                     return 29007;
                 record->SetValueInt32(answer, kImageInfoPlaceable, 1);
             }
+            if (mHost.mFactlessFiles.count(wanted) != 0)
+                return -1;
             auto file = mHost.mFiles.find(wanted);
             if (file != mHost.mFiles.end())
                 box = &file->second;

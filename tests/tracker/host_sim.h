@@ -107,6 +107,10 @@ public:
     // Files on disk (colon form) the host cannot read as pictures: a request about one fails
     // with -1, as the real host's does for bytes that are no picture.
     std::set<std::string> mUnreadableFiles;
+    // Files on disk (colon form) the host places as pictures but cannot describe: a request
+    // about one answers that the file places and then fails with -1, as the real host's does
+    // for a picture too large to draw a preview of.
+    std::set<std::string> mFactlessFiles;
     // GetImageBlockInfo answers this instead of reading the picture when it is not 0, with
     // kImageInfoFactsRefused in the answer when mFactsRefused is set.
     short mImageInfoResult = 0;

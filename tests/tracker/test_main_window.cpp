@@ -992,15 +992,24 @@ TEST_F(MainWindow, DroppedFilesBecomeFoundFilesOfTheSelectedPicture)
     EXPECT_EQ(List()->Text(top, kMainColCount), "2");
     EXPECT_TRUE(Texts().empty());
 
-    // A file that is no picture is said, and the choice made before stays.
+    // A file that is no picture is passed over without a word: the next path of the drop
+    // follows, and a drop of it alone leaves the choice made before.
     const std::string noise = File("noise.tif");
+    const std::string three = File("three.tif");
     mHost.mUnreadableFiles.insert(noise);
+    const std::string noiseThenThree = noise + "\n" + three;
+    paths.SetUTF8(const_cast<char*>(noiseThenThree.c_str()));
+    loop::Event([&] { mWin->WAPDragFileOW(kMainItemTreeList, paths); });
+    EXPECT_TRUE(Texts().empty()) << Texts().front();
+    kids = List()->Kids(top);
+    EXPECT_EQ(Names(kids), (std::vector<std::string>{"one.tif", "two.tif", "three.tif"}));
+    ASSERT_EQ(kids.size(), 3u);
+    EXPECT_EQ(mWin->RowPicture(top)->mCurUsedPic, mWin->RowRecord(kids[2]));
     paths.SetUTF8(const_cast<char*>(noise.c_str()));
     loop::Event([&] { mWin->WAPDragFileOW(kMainItemTreeList, paths); });
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"The file \"" + noise +
-                                                 "\" is not used: the layout program cannot place it as a picture."}));
-    EXPECT_EQ(mWin->RowPicture(top)->mCurUsedPic, mWin->RowRecord(kids[1]));
-    EXPECT_EQ(List()->Kids(top).size(), 2u);
+    EXPECT_TRUE(Texts().empty()) << Texts().front();
+    EXPECT_EQ(mWin->RowPicture(top)->mCurUsedPic, mWin->RowRecord(kids[2]));
+    EXPECT_EQ(List()->Kids(top).size(), 3u);
 }
 
 TEST_F(MainWindow, DoubleClickShowsThePicturesBoxInOneDocumentOnly)

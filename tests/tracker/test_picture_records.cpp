@@ -727,17 +727,37 @@ TEST_F(PictureRecords, DroppedFilesBecomeTheChoice)
     EXPECT_EQ(mRecord->mCurUsedPic, c);
     EXPECT_EQ(mRecord->CountFiles(), 2);
 
-    // A dropped file whose information cannot be loaded is taken out again, said to be no
-    // picture, and the choice made before stays.
-    short notPicture = 0;
-    EXPECT_EQ(mRecord->AddDroppedPicture(W(dropped), &notPicture), nullptr);
-    EXPECT_EQ(notPicture, 0) << "a file the record has is no refusal";
+    // A dropped file the host does not place as a picture is taken out again, and the choice
+    // made before stays.
     mHost.mImageInfoResult = -39;
     std::u16string bad = File("bad.jpg", 72, kImageModelGray, "1 mm", "1 mm", 1700000000);
-    EXPECT_EQ(mRecord->AddDroppedPicture(W(bad), &notPicture), nullptr);
-    EXPECT_EQ(notPicture, 1);
+    EXPECT_EQ(mRecord->AddDroppedPicture(W(bad)), nullptr);
     EXPECT_EQ(mRecord->mCurUsedPic, c);
     EXPECT_EQ(mRecord->CountFiles(), 2);
+    mHost.mImageInfoResult = 0;
+    std::u16string noise = Wide(Colon(mRoot + "/pics/noise.jpg"));
+    qm_test::WriteFileBytes(mRoot + "/pics/noise.jpg", "noise");
+    mHost.mUnreadableFiles.insert(Colon(mRoot + "/pics/noise.jpg"));
+    EXPECT_EQ(mRecord->AddDroppedPicture(W(noise)), nullptr);
+    EXPECT_EQ(mRecord->mCurUsedPic, c);
+    EXPECT_EQ(mRecord->CountFiles(), 2);
+}
+
+// A dropped file is judged by the rule the search's found files are: whether the host places
+// it as a picture. One the host places but cannot describe or preview (a picture too large
+// to draw whole) is taken and chosen, without facts, as the search takes it.
+TEST_F(PictureRecords, ADroppedPictureTheHostPlacesIsTakenWithoutItsFacts)
+{
+    NewRecord();
+    CB_LLArray* first = Candidate("first.jpg", 300, kImageModelCMYK);
+    mRecord->mCurUsedPic = first;
+    std::u16string huge = File("huge.png", 72, kImageModelGray, "1 mm", "1 mm", 1700000000);
+    mHost.mFactlessFiles.insert(Colon(mRoot + "/pics/huge.png"));
+    CB_LLArray* c = mRecord->AddDroppedPicture(W(huge));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(mRecord->mCurUsedPic, c);
+    EXPECT_EQ(mRecord->CountFiles(), 2);
+    EXPECT_EQ(Item(c, kModel), "") << "no facts were answered";
 }
 
 TEST_F(PictureRecords, AspectCheckAndTheOtherChecks)

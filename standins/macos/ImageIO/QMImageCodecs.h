@@ -39,12 +39,30 @@ bool QMEncodePICT(CGImageRef image, std::vector<uint8_t>& out);
 // rows are held one or a band at a time).
 constexpr size_t kQMMaxFitPixels = size_t(1) << 22;
 constexpr size_t kQMMaxFitRowPixels = size_t(1) << 16;
+// The largest source it reads, in pixels: its memory does not grow with the source, only the
+// time its rows take (some seconds at this size); a picture of one colour this large takes
+// a few kilobytes of file.
+constexpr size_t kQMMaxFitSourcePixels = size_t(1) << 29;
 // A new image of a PNG, JPEG or TIFF no larger than maxWidth x maxHeight: along an axis where
 // the picture is larger it is shrunk to that size, each pixel the mean of the pixels it
 // covers; along one where it is not it keeps its own. The picture is never decoded whole: its
 // rows (of each pass of an interlaced PNG; a band of rows of a TIFF the row reader does not
 // take, with the one strip or tile the TIFF library decodes at a time) are averaged in as they
-// are read, JPEGs shrunk first by the library itself. Null when damaged or cut short, of
-// another kind, larger than kQMMaxImagePixels or wider than kQMMaxFitRowPixels, or when the
-// size asked for is 0 or above kQMMaxFitPixels.
+// are read, JPEGs shrunk first by the library itself, so a source far larger than any bitmap
+// the readers make whole (kQMMaxImagePixels) is read as well. Null when damaged or cut short,
+// of another kind, larger than kQMMaxFitSourcePixels or wider than kQMMaxFitRowPixels, or
+// when the size asked for is 0 or above kQMMaxFitPixels.
 CGImageRef QMDecodeImageToFit(const uint8_t* bytes, size_t length, size_t maxWidth, size_t maxHeight);
+
+// A part of a picture as fractions of its width and height, from 0 to 1; all of it at first.
+struct QMImageRegion {
+    double left = 0, top = 0, right = 1, bottom = 1;
+};
+// The same for the part of the picture within region: the pixels the region touches (at
+// least one along each axis) are decoded as QMDecodeImageToFit decodes a whole picture, the
+// others passed over as they are read, and *decoded (when given) becomes the part they are,
+// as fractions of the picture. A picture far larger than the size it is shown at, of which
+// only a part is seen, is read at the size that part is shown. Null as QMDecodeImageToFit, or
+// for a region that is empty.
+CGImageRef QMDecodeImageRegionToFit(const uint8_t* bytes, size_t length, const QMImageRegion& region, size_t maxWidth,
+                                    size_t maxHeight, QMImageRegion* decoded);

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -17,34 +18,42 @@
 
 namespace {
 
-using qm_codec::SizeAllowed;
-
-// Averages the pixels of a picture into a smaller one: each pixel of the small picture is the
-// mean of the source pixels of its box, in premultiplied RGBA. Source pixels come a row (or a
-// row of one pass of an interlaced picture) at a time, in any order; each must come once.
+// Averages the pixels of a part of a picture (all of it, or a rectangle of its pixels) into a
+// smaller picture: each pixel of the small picture is the mean of the source pixels of its
+// box, in premultiplied RGBA. Source pixels come a row (or a row of one pass of an interlaced
+// picture) at a time, in any order; each must come once, and those outside the part are
+// passed over.
 class Shrinker {
 public:
-    // False when the small picture is empty, above kQMMaxFitPixels or larger than the source
-    // along an axis, or so much smaller that the sums of a box could overflow.
-    bool Start(size_t sourceWidth, size_t sourceHeight, size_t width, size_t height)
+    // False when the part is empty or not within the source, or the small picture is empty,
+    // above kQMMaxFitPixels or larger than the part along an axis, or so much smaller that the
+    // sums of a box could overflow.
+    bool Start(size_t sourceWidth, size_t sourceHeight, size_t left, size_t top, size_t right, size_t bottom,
+               size_t width, size_t height)
     {
-        if (width == 0 || height == 0 || width > sourceWidth || height > sourceHeight ||
-            width > kQMMaxFitPixels / height)
+        if (left >= right || top >= bottom || right > sourceWidth || bottom > sourceHeight)
+            return false;
+        const size_t partWidth = right - left, partHeight = bottom - top;
+        if (width == 0 || height == 0 || width > partWidth || height > partHeight || width > kQMMaxFitPixels / height)
             return false;
         mSourceWidth = sourceWidth;
         mSourceHeight = sourceHeight;
+        mLeft = left;
+        mTop = top;
+        mRight = right;
+        mBottom = bottom;
         mWidth = width;
         mHeight = height;
         mAdded = 0;
-        // Source column x falls in box column floor(x * width / sourceWidth): box column k
-        // starts at ceil(k * sourceWidth / width). The same along the rows.
+        // Part column x falls in box column floor(x * width / partWidth): box column k starts
+        // at ceil(k * partWidth / width). The same along the rows.
         mColumnStart.resize(width + 1);
         for (size_t k = 0; k <= width; ++k)
-            mColumnStart[k] = (k * sourceWidth + width - 1) / width;
+            mColumnStart[k] = (k * partWidth + width - 1) / width;
         mRowStart.resize(height + 1);
         for (size_t k = 0; k <= height; ++k)
-            mRowStart[k] = (k * sourceHeight + height - 1) / height;
-        const size_t widest = (sourceWidth + width - 1) / width, tallest = (sourceHeight + height - 1) / height;
+            mRowStart[k] = (k * partHeight + height - 1) / height;
+        const size_t widest = (partWidth + width - 1) / width, tallest = (partHeight + height - 1) / height;
         if (widest * tallest > UINT32_MAX / 255)
             return false;
         mSums.assign(width * height * 4, 0);
@@ -55,26 +64,59 @@ public:
     // every `step` columns.
     void Add(size_t y, size_t x, size_t step, const uint8_t* rgba, size_t count)
     {
-        if (y >= mSourceHeight || count == 0 || x + (count - 1) * step >= mSourceWidth)
+        if (y >= mSourceHeight || count == 0 || x + (count - 1) * step >= mSourceWidth || y < mTop || y >= mBottom)
             return;
-        uint32_t* row = mSums.data() + (y * mHeight / mSourceHeight) * mWidth * 4;
-        size_t box = x * mWidth / mSourceWidth;
+        const size_t partWidth = mRight - mLeft;
+        uint32_t* row = mSums.data() + ((y - mTop) * mHeight / (mBottom - mTop)) * mWidth * 4;
+        if (step == 1) {
+            // The pixels of the part, each box's in one run summed apart from the others: a
+            // large picture drawn small has many pixels a box.
+            const size_t first = std::max(x, mLeft), end = std::min(x + count, mRight);
+            if (first >= end)
+                return;
+            rgba += (first - x) * 4;
+            mAdded += end - first;
+            size_t box = (first - mLeft) * mWidth / partWidth;
+            for (size_t at = first - mLeft; at < end - mLeft; ++box) {
+                const size_t stop = std::min(end - mLeft, mColumnStart[box + 1]);
+                uint32_t r = 0, g = 0, b = 0, a = 0;
+                for (; at < stop; ++at, rgba += 4) {
+                    r += rgba[0];
+                    g += rgba[1];
+                    b += rgba[2];
+                    a += rgba[3];
+                }
+                uint32_t* sum = row + box * 4;
+                sum[0] += r;
+                sum[1] += g;
+                sum[2] += b;
+                sum[3] += a;
+            }
+            return;
+        }
         for (size_t k = 0; k < count; ++k, x += step, rgba += 4) {
-            while (x >= mColumnStart[box + 1])
+            if (x < mLeft || x >= mRight)
+                continue;
+            const size_t at = x - mLeft;
+            size_t box = at * mWidth / partWidth;
+            while (at >= mColumnStart[box + 1])
                 ++box;
             uint32_t* sum = row + box * 4;
             sum[0] += rgba[0];
             sum[1] += rgba[1];
             sum[2] += rgba[2];
             sum[3] += rgba[3];
+            ++mAdded;
         }
-        mAdded += count;
     }
 
-    // The small picture; null unless every source pixel was added.
+    // The source row after the part's last: a reader that gives rows in order may stop there.
+    size_t RowsNeeded() const { return mBottom; }
+
+    // The small picture; null unless every pixel of the part was added.
     CGImageRef Finish(CGImageAlphaInfo alpha) const
     {
-        if (mAdded != mSourceWidth * mSourceHeight)
+        if (mAdded != (mRight - mLeft) * (mBottom - mTop))
             return nullptr;
         std::vector<uint8_t> rgba(mWidth * mHeight * 4);
         for (size_t ty = 0; ty < mHeight; ++ty) {
@@ -90,30 +132,53 @@ public:
     }
 
 private:
-    size_t mSourceWidth = 0, mSourceHeight = 0, mWidth = 0, mHeight = 0;
+    size_t mSourceWidth = 0, mSourceHeight = 0;
+    size_t mLeft = 0, mTop = 0, mRight = 0, mBottom = 0;   // the part, in source pixels
+    size_t mWidth = 0, mHeight = 0;
     size_t mAdded = 0;
-    std::vector<size_t> mColumnStart, mRowStart;   // each box's first source column (row), then the end
+    std::vector<size_t> mColumnStart, mRowStart;   // each box's first part column (row), then the end
     std::vector<uint32_t> mSums;                   // four a pixel of the small picture
 };
 
-// What a decode keeps while the library runs: the shrinker, a row, the sizes found.
+// The source pixels a part given as fractions covers, along one axis of `size` pixels: from
+// the pixel the part begins in to the one it ends in, at least one.
+void PartPixels(double from, double to, size_t size, size_t& first, size_t& end)
+{
+    from = std::clamp(from, 0.0, 1.0);
+    to = std::clamp(to, from, 1.0);
+    first = std::min(static_cast<size_t>(std::floor(from * static_cast<double>(size))), size - 1);
+    end = std::clamp(static_cast<size_t>(std::ceil(to * static_cast<double>(size))), first + 1, size);
+}
+
+// What a decode keeps while the library runs: the part and size asked for, the shrinker, a
+// row, the sizes found.
 struct FitJob {
     size_t maxWidth = 0, maxHeight = 0;
+    QMImageRegion region;     // the part asked for
+    QMImageRegion decoded;    // the part decoded: the pixels that region covers
     Shrinker shrinker;
     std::vector<uint8_t> row;
     std::vector<uint8_t> inks;   // a CMYK row before it is turned into RGBA
     bool alpha = false;
+
+    // The part's pixels of a source of width x height, and the size to shrink them to: along
+    // each axis the part's own, or the most asked for where the part is larger.
+    bool Start(size_t width, size_t height)
+    {
+        size_t left = 0, right = 0, top = 0, bottom = 0;
+        PartPixels(region.left, region.right, width, left, right);
+        PartPixels(region.top, region.bottom, height, top, bottom);
+        decoded = {static_cast<double>(left) / width, static_cast<double>(top) / height,
+                   static_cast<double>(right) / width, static_cast<double>(bottom) / height};
+        return shrinker.Start(width, height, left, top, right, bottom, std::min(right - left, maxWidth),
+                              std::min(bottom - top, maxHeight));
+    }
 };
 
-// The size to shrink to along one axis.
-size_t Fit(size_t source, size_t most)
-{
-    return std::min(source, most);
-}
-
+// The source's size: it is never held whole, so it may be far larger than a bitmap may be.
 bool SourceAllowed(size_t width, size_t height)
 {
-    return SizeAllowed(width, height) && width <= kQMMaxFitRowPixels;
+    return width > 0 && height > 0 && width <= kQMMaxFitRowPixels && height <= kQMMaxFitSourcePixels / width;
 }
 
 void Premultiply(uint8_t* rgba, size_t count)
@@ -156,7 +221,9 @@ void ReadPngPasses(png_structp png, size_t width, size_t height, bool interlaced
 {
     for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
         const size_t columns = interlaced ? PNG_PASS_COLS(width, pass) : width;
-        const size_t rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+        // Rows in order end with the part's last; the passes of an interlaced picture each
+        // run down the whole of it.
+        const size_t rows = interlaced ? PNG_PASS_ROWS(height, pass) : std::min(height, job.shrinker.RowsNeeded());
         if (columns == 0 || rows == 0)
             continue;   // the library skips an empty pass itself
         const size_t x = interlaced ? PNG_PASS_START_COL(pass) : 0, y = interlaced ? PNG_PASS_START_ROW(pass) : 0;
@@ -164,7 +231,8 @@ void ReadPngPasses(png_structp png, size_t width, size_t height, bool interlaced
         const size_t yStep = interlaced ? size_t(1) << PNG_PASS_ROW_SHIFT(pass) : 1;
         for (size_t r = 0; r < rows; ++r) {
             png_read_row(png, job.row.data(), nullptr);
-            Premultiply(job.row.data(), columns);
+            if (job.alpha)
+                Premultiply(job.row.data(), columns);   // else every pixel is opaque
             job.shrinker.Add(y + r * yStep, x, xStep, job.row.data(), columns);
         }
     }
@@ -194,8 +262,7 @@ bool ReadPngToFit(const uint8_t* bytes, size_t length, FitJob* job)
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
-    bool ok = SourceAllowed(width, height) && png_get_rowbytes(png, info) == width * 4 &&
-              job->shrinker.Start(width, height, Fit(width, job->maxWidth), Fit(height, job->maxHeight));
+    bool ok = SourceAllowed(width, height) && png_get_rowbytes(png, info) == width * 4 && job->Start(width, height);
     if (ok) {
         job->row.resize(width * 4);
         ReadPngPasses(png, width, height, png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7, *job);
@@ -234,15 +301,20 @@ bool ReadJpegToFit(const uint8_t* bytes, size_t length, FitJob* job)
         jpeg_destroy_decompress(&info);
         return false;
     }
-    const size_t wantWidth = Fit(info.image_width, job->maxWidth), wantHeight = Fit(info.image_height, job->maxHeight);
+    // The part asked for, in the picture's own pixels, and the size it is shrunk to.
+    size_t left = 0, right = 0, top = 0, bottom = 0;
+    PartPixels(job->region.left, job->region.right, info.image_width, left, right);
+    PartPixels(job->region.top, job->region.bottom, info.image_height, top, bottom);
+    const size_t partWidth = right - left, partHeight = bottom - top;
+    const size_t wantWidth = std::min(partWidth, job->maxWidth), wantHeight = std::min(partHeight, job->maxHeight);
     // The library shrinks by whole blocks, which need not line up with the boxes of the size
-    // asked for: it shrinks only as far as leaves twice that size, so that the boxes' mean
-    // takes most of the shrinking, and only by a factor the sides are multiples of (a last
-    // block cut short would come out as wide as the others, moving every box after it).
+    // asked for: it shrinks only as far as leaves the part twice that size, so that the boxes'
+    // mean takes most of the shrinking, and only by a factor the sides are multiples of (a
+    // last block cut short would come out as wide as the others, moving every box after it).
     unsigned shrink = 1;
     for (unsigned next = 2; next <= 8; next *= 2) {
-        if (info.image_width % next != 0 || info.image_height % next != 0 || info.image_width / next < 2 * wantWidth ||
-            info.image_height / next < 2 * wantHeight)
+        if (info.image_width % next != 0 || info.image_height % next != 0 || partWidth / next < 2 * wantWidth ||
+            partHeight / next < 2 * wantHeight)
             break;
         shrink = next;
     }
@@ -252,14 +324,15 @@ bool ReadJpegToFit(const uint8_t* bytes, size_t length, FitJob* job)
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     const size_t width = info.output_width, height = info.output_height;
-    if (!job->shrinker.Start(width, height, Fit(width, wantWidth), Fit(height, wantHeight))) {
+    if (!job->Start(width, height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     job->row.resize(width * 4);
     job->inks.resize(cmyk ? width * 4 : 0);
     const unsigned flip = qm_codec::JpegInkFlip(info);
-    while (info.output_scanline < info.output_height) {
+    const size_t needed = std::min(height, job->shrinker.RowsNeeded());
+    while (info.output_scanline < needed) {
         const size_t y = info.output_scanline;
         JSAMPROW rows[1] = {cmyk ? job->inks.data() : job->row.data()};
         if (jpeg_read_scanlines(&info, rows, 1) != 1)
@@ -268,7 +341,9 @@ bool ReadJpegToFit(const uint8_t* bytes, size_t length, FitJob* job)
             qm_codec::CmykToRgba(job->inks.data(), job->row.data(), width, flip);
         job->shrinker.Add(y, 0, 1, job->row.data(), width);
     }
-    jpeg_finish_decompress(&info);
+    // Rows after the part are not read: the decompression is given up rather than finished.
+    if (info.output_scanline == info.output_height)
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return !error.cutShort;
 }
@@ -349,7 +424,7 @@ bool ReadTiffRows(TIFF* tif, size_t width, size_t height, const TiffLayout& l, F
         return false;
     job.inks.resize(width * l.samples);
     job.row.resize(width * 4);
-    for (size_t y = 0; y < height; ++y) {
+    for (size_t y = 0, needed = std::min(height, job.shrinker.RowsNeeded()); y < needed; ++y) {
         if (TIFFReadScanline(tif, job.inks.data(), static_cast<uint32_t>(y), 0) != 1)
             return false;
         SamplesToRgba(job.inks.data(), job.row.data(), width, l);
@@ -403,7 +478,7 @@ bool ReadTiffToFit(const uint8_t* bytes, size_t length, FitJob& job)
         return false;
     uint32_t width = 0, height = 0;
     bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
-              SourceAllowed(width, height) && job.shrinker.Start(width, height, Fit(width, job.maxWidth), Fit(height, job.maxHeight));
+              SourceAllowed(width, height) && job.Start(width, height);
     if (ok) {
         const TiffLayout layout = LayoutOf(tif);
         job.alpha = layout.extraCount > 0;
@@ -418,11 +493,19 @@ bool ReadTiffToFit(const uint8_t* bytes, size_t length, FitJob& job)
 
 CGImageRef QMDecodeImageToFit(const uint8_t* bytes, size_t length, size_t maxWidth, size_t maxHeight)
 {
-    if (bytes == nullptr || maxWidth == 0 || maxHeight == 0 || maxWidth > kQMMaxFitPixels / maxHeight)
+    return QMDecodeImageRegionToFit(bytes, length, QMImageRegion{}, maxWidth, maxHeight, nullptr);
+}
+
+CGImageRef QMDecodeImageRegionToFit(const uint8_t* bytes, size_t length, const QMImageRegion& region, size_t maxWidth,
+                                    size_t maxHeight, QMImageRegion* decoded)
+{
+    if (bytes == nullptr || maxWidth == 0 || maxHeight == 0 || maxWidth > kQMMaxFitPixels / maxHeight ||
+        !(region.left < region.right) || !(region.top < region.bottom))
         return nullptr;
     FitJob job;
     job.maxWidth = maxWidth;
     job.maxHeight = maxHeight;
+    job.region = region;
     bool ok = false;
     switch (QMImageKindOf(bytes, length)) {
     case QMImageKind::PNG:
@@ -437,5 +520,8 @@ CGImageRef QMDecodeImageToFit(const uint8_t* bytes, size_t length, size_t maxWid
     default:
         break;
     }
-    return ok ? job.shrinker.Finish(job.alpha ? kCGImageAlphaPremultipliedLast : kCGImageAlphaNone) : nullptr;
+    CGImageRef image = ok ? job.shrinker.Finish(job.alpha ? kCGImageAlphaPremultipliedLast : kCGImageAlphaNone) : nullptr;
+    if (image != nullptr && decoded != nullptr)
+        *decoded = job.decoded;
+    return image;
 }

@@ -100,25 +100,37 @@ grep -qxF 'dropped 1 file(s) onto item 10 of "Quillmoor"' "$ex/main_drop.txt" &&
   fail "the main window took no dropped file"
 links_are main_drop "${standard_links[@]:0:5}" "cover.png -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
   "stamp.jpg -> unchanged"
-# A dropped file that is no picture the host can place (a FIFO, bytes of no format, a picture
-# too large to read) is refused in words; no picture's choice changes.
+# A dropped file that is no picture the host can place (a FIFO, bytes of no format, a copy
+# of a picture cut short) is passed over without a word; no picture's choice changes. A
+# valid picture far too large to preview (20,000 pixels square, of one colour) is judged from
+# its header as the search judges it: it becomes the choice.
 mkfifo "$ex/dropped.fifo" || fail "mkfifo"
 head -c 5000 /dev/urandom > "$ex/dropped.jpg"
-python3 - "$ex/dropped.png" <<'PY'
+head -c 40 "$pics/Maps/map.png" > "$ex/dropped.png"
+python3 - "$ex/huge.png" <<'PY'
 import struct, sys, zlib
 def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+packer = zlib.compressobj(9)
+row = b"\0" + b"\xff" * (20000 // 8)
+data = b"".join(packer.compress(row) for _ in range(20000)) + packer.flush()
 with open(sys.argv[1], "wb") as f:
-    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 100000, 100000, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(b"\0" * 1000)) + chunk(b"IEND", b""))
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 20000, 20000, 1, 0, 0, 0, 0)) +
+            chunk(b"IDAT", data) + chunk(b"IEND", b""))
 PY
+# The run's one message is the search's own.
+search_message='message "No file was found for 3 pictures." answered 1'
 for dropped in dropped.fifo dropped.jpg dropped.png; do
-  play "drop_${dropped#*.}" "reply 1" "drop 10 $dropped" "reply 1" "press 8"
-  grep -qxF "message \"The file \"$(colon_form "$ex/$dropped")\" is not used: the layout program cannot place it as a picture.\" answered 1" \
-    "$ex/drop_${dropped#*.}.txt" || fail "the refusal of $dropped was not said"
+  play "drop_${dropped#*.}" "reply 1" "drop 10 $dropped" "press 8"
+  [ "$(grep '^message ' "$ex/drop_${dropped#*.}.txt")" = "$search_message" ] ||
+    { fail "the drop of $dropped was not passed over without a word"; grep '^message ' "$ex/drop_${dropped#*.}.txt"; }
   links_are "drop_${dropped#*.}" "${standard_links[@]}"
 done
-rm -f "$ex/dropped.fifo" "$ex/dropped.jpg" "$ex/dropped.png"
+play drop_huge "reply 1" "drop 10 huge.png" "press 8"
+[ "$(grep '^message ' "$ex/drop_huge.txt")" = "$search_message" ] ||
+  { fail "the drop of a huge picture said more than the search"; grep '^message ' "$ex/drop_huge.txt"; }
+links_are drop_huge "${standard_links[@]:0:5}" "cover.png -> <WORK>/huge.png" "stamp.jpg -> unchanged"
+rm -f "$ex/dropped.fifo" "$ex/dropped.jpg" "$ex/dropped.png" "$ex/huge.png"
 # Choosing by hand: the user opens the portrait's row (the sixth row; its three files follow
 # it as rows 7 to 9, found in the order of their folders: Archive/2019, People, Web) and
 # checks the archive copy in place of the newest; the relink takes the checked file.
