@@ -91,7 +91,8 @@ public:
     void ToUpper() override;
     short SetSize(long n) override;
     // The room in units that a caller may write (through SetChar, or into Get() up to and
-    // with its zero unit): storage bytes / 2 - 1, at least 63.
+    // with its zero unit): storage bytes / 2 - 1, so 63 for a new string (0 for one whose
+    // construction failed).
     long GetSize() override;
     long FindCharsNotEqu(unsigned short* set) override;
     long FindCharsNotEquBackward(unsigned short* set) override;
