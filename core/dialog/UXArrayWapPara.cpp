@@ -14,8 +14,9 @@ CXArrayWapPara::CXArrayWapPara(COS_DlogItem_Uni_List* list, short show, long row
     if (list != nullptr && row < 0)
         mRow = list->NextSelRow();
     mEdit = list != nullptr && mRow >= 0 ? list->GetRowDataAsTypeArray(mRow) : nullptr;
+    // No row to edit is the creator's case to test, not an error: only the flag is set.
     if (mEdit == nullptr)
-        ZIM_CONSTRUCT_FAILED_ERR(this, kZIMErr_Missing);
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 CXArrayWapPara::CXArrayWapPara(long id, COS_DlogItem_Uni_List* list) : mList(list), mRow(-1), mShow(1)

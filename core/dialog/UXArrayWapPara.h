@@ -13,7 +13,7 @@ class COS_DlogItem_Uni_List;
 class CXArrayWapPara : public CZIM_Debug {
 public:
     // The record of the list's row (negative: the first selected one); construct-failed when
-    // there is no such row.
+    // there is no such row, with the trace "File: ... Line: ..." and no error code recorded.
     CXArrayWapPara(COS_DlogItem_Uni_List* list, short show, long row);
     // A new record with that id, for a row that is appended when the edit is taken.
     CXArrayWapPara(long id, COS_DlogItem_Uni_List* list);

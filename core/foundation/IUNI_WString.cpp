@@ -21,28 +21,17 @@
 
 namespace {
 
-// The smallest storage in units, and the largest count SetSize accepts: its byte count,
-// 4 bytes per unit plus 2, must fit a long.
-const long kMinUnits = 8;
+const char* const kSourceFile = "zim3/Zim/Interfaces/IUNI_WString";
+
+// The storage a new string starts with, and the least any string holds, in units: room for
+// 63 units and the zero unit. The largest count SetSize accepts: its byte count, 4 bytes per
+// unit plus 2, must fit a long.
+const long kMinUnits = 64;
 const long kMaxUnits = (LONG_MAX - 2) / 4;
-// The storage a text that keeps growing starts with; also the least room a caller that asks
-// the size, or writes a unit, is given (GetSize answers at least kGrowingUnits - 1).
-const long kGrowingUnits = 64;
 
 long AtLeastMinimum(long n)
 {
     return n > kMinUnits ? n : kMinUnits;
-}
-
-// The storage for a whole text of n units set at once: the text and its zero unit, rounded up
-// to whole steps of kMinUnits while that stays below kGrowingUnits. A block's bytes come in
-// 16-byte steps, so the rounding costs no memory and lets a slightly longer text follow in place.
-long UnitsForText(long n)
-{
-    long units = n + 1;
-    if (units >= kGrowingUnits)
-        return units;
-    return (units + kMinUnits - 1) / kMinUnits * kMinUnits;
 }
 
 // Units of text before its zero unit, counting no further than max units.
@@ -80,9 +69,15 @@ void IUNI_WString::Init()
     mConversion = nullptr;
 }
 
-// An empty string takes no storage until a text needs room: records that hold many wide
-// strings, most of them empty, cost only the objects.
-IUNI_WString::IUNI_WString() = default;
+// The storage is made at once: callers, and the modules that receive a wide string, write
+// into Get() up to the 63 units GetSize tells them and keep that address while the text
+// fits, so the block is there and stays where it is from the start.
+IUNI_WString::IUNI_WString()
+{
+    short err = CreateData(kMinUnits);
+    if (err != 0)
+        ZIM_CONSTRUCT_FAILED_ERR(this, err);  // the text is the empty mNoText, not to be used
+}
 
 IUNI_WString::~IUNI_WString()
 {
@@ -104,7 +99,7 @@ short IUNI_WString::CreateData(long n)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     // The string holds the memory manager's block itself: a wrapper object per text would
     // cost an allocation and a pointer chase for every text a record keeps. Nothing outside
-    // the string sees the block, and only the string resizes it, so it needs no lock.
+    // the string resizes the block, so its address only changes when the string grows it.
     Handle block = NewHandle(units * 2);
     if (block == nullptr) {
         // The memory manager names the failure.
@@ -116,8 +111,8 @@ short IUNI_WString::CreateData(long n)
         DisposeHandle(mStorage);
     mStorage = block;
     mBuffer = reinterpret_cast<unsigned short*>(*block);
-    mBuffer[0] = 0;
-    mBuffer[units - 1] = 0;  // the last unit of the block always ends the text
+    // The room holds zeros: a unit a caller writes into it ends at the next unit.
+    memset(mBuffer, 0, static_cast<size_t>(units) * 2);
     return 0;
 }
 
@@ -132,24 +127,17 @@ short IUNI_WString::Grow(long n, bool slack)
         return ZIM_Fail(kZIMErr_ParamErr);
     if (n > kMaxUnits)
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    if (Unstored()) {
-        // The empty text lives in mNoText. A whole text gets room for itself only: records
-        // keep many short texts, and a first block of 64 units would mostly stay unused. A text
-        // that grows gets 64 units, or room for n units doubled when that is not enough.
-        if (n == 0)
-            return 0;
-        long units = !slack ? UnitsForText(n) : (n < kGrowingUnits ? kGrowingUnits : 2 * n + 1);
-        if (CreateData(units) != 0)
+    if (mStorage == nullptr) {
+        // Only a string whose construction failed has none: it tries again here.
+        if (CreateData(slack ? 2 * n + 1 : n + 1) != 0)
             return ZIM_Fail(kZIMErr_OutOfMemory);
         mBuffer[n] = 0;
         return 0;
     }
-    if (mStorage == nullptr || mBuffer == nullptr)
-        return ZIM_Fail(kZIMErr_OutOfMemory);
-    long want = AtLeastMinimum(n);
-    if (want > Capacity()) {
-        // With slack a capacity of 2 x want units, for text that keeps growing; without it
-        // want units, for a whole text set at once.
+    if (n > Capacity()) {
+        // Only a text that does not fit moves the block. With slack a capacity of 2 x want
+        // units, for text that keeps growing; without it want units, for a whole text set at once.
+        long want = AtLeastMinimum(n);
         SetHandleSize(mStorage, slack ? want * 4 + 2 : want * 2 + 2);
         OSErr err = MemError();
         if (err != noErr) {
@@ -164,32 +152,6 @@ short IUNI_WString::Grow(long n, bool slack)
     return 0;
 }
 
-short IUNI_WString::Reserve(long units)
-{
-    const long had = Capacity();
-    if (units - 1 <= had)
-        return 0;
-    if (Unstored()) {
-        if (CreateData(units) != 0)
-            return kZIMErr_OutOfMemory;
-    } else {
-        if (mStorage == nullptr || mBuffer == nullptr)
-            return kZIMErr_OutOfMemory;
-        SetHandleSize(mStorage, units * 2);
-        OSErr err = MemError();
-        if (err != noErr) {
-            // The block did not change; the memory manager's code goes to the error register.
-            ZIM_SetError(static_cast<unsigned short>(err));
-            return kZIMErr_OutOfMemory;
-        }
-        mBuffer = reinterpret_cast<unsigned short*>(*mStorage);  // the block may have moved
-    }
-    // The new room holds zeros: a unit written into it ends at the next unit.
-    const long from = had + 1;
-    memset(mBuffer + from, 0, static_cast<size_t>(units - from) * 2);
-    return 0;
-}
-
 long IUNI_WString::Capacity()
 {
     if (mStorage == nullptr)
@@ -200,10 +162,6 @@ long IUNI_WString::Capacity()
 
 long IUNI_WString::GetSize()
 {
-    // A caller may count on the room it is told of: a string with less than the room of a new
-    // one is given it now (its text unchanged). When memory runs out the room it has is told.
-    if (Capacity() < kGrowingUnits - 1)
-        Reserve(kGrowingUnits);
     return Capacity();
 }
 
@@ -235,7 +193,6 @@ long IUNI_WString::Len()
 
 unsigned short IUNI_WString::GetChar(long offset)
 {
-    // Room told of but not yet given holds zeros.
     if (mBuffer == nullptr || offset < 0 || offset > Capacity())
         return 0;
     return mBuffer[offset];
@@ -244,9 +201,7 @@ unsigned short IUNI_WString::GetChar(long offset)
 void IUNI_WString::SetChar(long offset, unsigned short unit)
 {
     long capacity = Capacity();
-    if (offset >= capacity)
-        capacity = GetSize();  // the room of a new string is there to be written
-    if (mBuffer == nullptr || offset < 0 || offset > capacity)
+    if (mBuffer == nullptr || mStorage == nullptr || offset < 0 || offset > capacity)
         return;
     if (offset == capacity && unit != 0)
         return;  // would leave the text without an end inside its block
@@ -314,13 +269,12 @@ long IUNI_WString::Add(unsigned short* text, long offset)
     long at = offset == 0 || offset > len ? len : offset;
     long n = ZIM_StrLenW(text);
     if (n == 0 && at == len)
-        return len;  // nothing to append; a string without storage stays so
+        return len;  // nothing to append
     long newLen = at + n;
     if (Capacity() < newLen + 1) {
         long from = PointsIntoStorage(text) ? text - mBuffer : -1;
-        // Growing text takes slack; the first text of a string without storage takes 64
-        // units when it fits them.
-        if (SetSize(Unstored() ? newLen : newLen + 256) != 0)
+        // Growing text takes slack.
+        if (SetSize(newLen + 256) != 0)
             return len;
         if (from >= 0)
             text = mBuffer + from;

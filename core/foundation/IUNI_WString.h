@@ -19,10 +19,10 @@ class IUNI_WStringReplaceWildHook;
 
 class IUNI_WString : public CZIM_Debug, public IOS_WString {
 public:
-    // The empty text without storage: the first text that needs room makes storage, sized
-    // to a text set whole (at least 8 units) or of at least 64 units for a text that grows.
-    // What a caller sees is a string with room for 63 units from the start: GetSize and
-    // SetChar give a string with less room its 64 units when they are asked.
+    // The empty text in storage of 64 units (room for 63 and the zero unit), made at once:
+    // Get() is the block's address, which stays put while the text fits. When the block
+    // cannot be made the construct-failed flag is set (the code in the error register) and
+    // the text must not be used.
     IUNI_WString();
     ~IUNI_WString() override;
 
@@ -33,13 +33,10 @@ public:
     // --- Virtual operations in the engine's slot order (destructors first, above). The
     // IOS_WString operations among them answer through both tables.
     void Release() override;  // deletes the object
-    // One unit; 0 outside the storage (offsets 0 to GetSize() are inside; room not yet
-    // given reads as 0).
+    // One unit; 0 outside the storage (offsets 0 to GetSize() are inside).
     unsigned short GetChar(long offset) override;
-    // Writes one unit at an offset from 0 to GetSize() (an offset up to 63 always fits: the
-    // string is given its 64 units first); ignored beyond it, or when that room cannot be
-    // made. The last unit of the storage only takes 0, so the text always ends inside its
-    // block.
+    // Writes one unit at an offset from 0 to GetSize(); ignored beyond it. The last unit of
+    // the storage only takes 0, so the text always ends inside its block.
     void SetChar(long offset, unsigned short unit) override;
     unsigned short LastChar() override;  // 0 for an empty text
     long TrimChars(unsigned short* set) override;
@@ -94,8 +91,8 @@ public:
     void ToUpper() override;
     short SetSize(long n) override;
     // The room in units that a caller may write (through SetChar, or into Get() up to and
-    // with its zero unit): at least 63. A string with less room is given 64 units first, its
-    // text unchanged; when memory runs out the smaller room it has is answered.
+    // with its zero unit): storage bytes / 2 - 1, so 63 for a new string (0 for one whose
+    // construction failed).
     long GetSize() override;
     long FindCharsNotEqu(unsigned short* set) override;
     long FindCharsNotEquBackward(unsigned short* set) override;
@@ -106,19 +103,16 @@ public:
     virtual short WriteStream(CB_Stream& stream);
 
     // --- Storage.
-    // Replaces the storage by a new empty block of max(n, 8) units. 0; kZIMErr_OutOfMemory when the block
-    // cannot be made (the old storage is then kept).
+    // Replaces the storage by a new block of max(n, 64) units holding zeros. 0; the memory
+    // manager's code (memFullErr when memory is exhausted) when the block cannot be made, the
+    // old storage then kept.
     short CreateData(long n);
 
 private:
-    // Makes room for n units (at least 8; a string without storage makes none for n = 0);
-    // slack doubles the new capacity for text that keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
+    // Makes room for n units (at least 64); slack doubles the new capacity for text that
+    // keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
     // the text as it was.
     short Grow(long n, bool slack);
-    // Gives the storage at least `units` units (room for units - 1 and the zero unit), the text
-    // and the units before it unchanged and the new units 0. 0, or kZIMErr_OutOfMemory with
-    // the storage as it was.
-    short Reserve(long units);
 
 public:
 
@@ -160,9 +154,7 @@ protected:
     // Forgets buffer, storage and conversion string without freeing them: the empty text
     // without storage.
     void Init();
-    // True while the string holds the empty text without storage.
-    bool Unstored() const { return mStorage == nullptr && mBuffer == mNoText; }
-    // The room the storage holds now, in units; 0 without storage. Unlike GetSize it makes none.
+    // The room the storage holds, in units; 0 without storage.
     long Capacity();
     // True when p points into the storage block (such a source moves with the block).
     bool PointsIntoStorage(const unsigned short* p);
@@ -183,11 +175,11 @@ protected:
     // Sets the text from 8-bit text converted by the source flag through a temporary CString.
     short SetConverted(char* text, long n, long sourceFlag, short append);
 
-    unsigned short* mBuffer = mNoText;  // first unit of the storage block, or mNoText
-    char** mStorage = nullptr;          // the owned memory manager block, null until a text needs room
+    unsigned short* mBuffer = mNoText;  // first unit of the storage block; mNoText only when it could not be made
+    char** mStorage = nullptr;          // the owned memory manager block
     CString* mConversion = nullptr;     // owned: the result of the last conversion
     unsigned short mColSep = '\t';
     unsigned short mRowSep = '\r';
-    // The empty text of a string without storage; it only ever holds zeros.
+    // The empty text of a string whose storage could not be made; it only ever holds zeros.
     unsigned short mNoText[2] = {0, 0};
 };

@@ -92,7 +92,7 @@ short IUNI_WString::SetConverted(char* text, long n, long sourceFlag, short appe
     if (text == nullptr)
         return 0;
     if (text[0] == 0 || n == 0) {
-        // The empty text converts to the empty text: no conversion, and no storage for it.
+        // The empty text converts to the empty text: no conversion needed.
         if (!append)
             SetNil();
         return 0;

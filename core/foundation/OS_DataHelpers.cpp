@@ -25,10 +25,10 @@
 #include <wctype.h>
 
 #include <CoreFoundation/CoreFoundation.h>
-#include <CoreServices/DateTimeUtils.h>
 #include <CoreServices/MacMemory.h>
 #include <CoreServices/OSUtils.h>
 
+#include "IOS_DateTime.h"
 #include "IOS_QXP_Wrapper.h"
 #include "IOS_String.h"
 #include "ZIM_ObjectIds.h"
@@ -652,8 +652,17 @@ short OS_InitRandom()
 {
     if (!gRandomNeedsSeed)
         return 0;
+    // The date-time service's count: whole seconds since 1904, local time. Until a seeding
+    // succeeds every call tries again.
+    InPtr<IOS_DateTime> now(kZIMObjDateTime);
+    if (now == nullptr)
+        return kZIMErr_Missing;
+    short err = now->SetCurTime();
     unsigned long seconds = 0;
-    GetDateTime(&seconds);  // the platform's date-time count: seconds since 1904, local time
+    if (err == 0)
+        err = now->ToUInt(&seconds);
+    if (err != 0)
+        return err;
     srand(static_cast<unsigned int>(seconds));
     gRandomNeedsSeed = false;
     return 0;

@@ -120,8 +120,10 @@ short OS_MacSendMouseDown();                  // 0, nothing else
 short OS_MacSendMouseDownToWindowTitleBar();  // 0, nothing else
 
 // --- Random numbers -------------------------------------------------------------------------------------
-// Seeds the C library's generator once per process with the current date-time in seconds;
-// later calls answer 0 at once.
+// Seeds the C library's generator once per process with the current date-time in seconds,
+// taken from the date-time service (object 34: SetCurTime, then ToUInt); later calls answer 0
+// at once. Answers 0, the service's non-zero result (nothing seeded), or kZIMErr_Missing
+// when there is no service; until a seeding succeeds the next call tries again.
 short OS_InitRandom();
 long OS_Random();  // OS_InitRandom, then the C library's next random number
 // low + ((r mod 65536) * ((high - low + 1) mod 65536)) / 65536 with r = OS_Random().

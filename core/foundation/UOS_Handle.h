@@ -39,6 +39,8 @@ public:
     char* Get_OS_Ptr();
 
     short GetBytes(void* dest, long length, long offset);
+    // The string's buffer takes the block's size, then the whole block is copied from the
+    // offset: offset 0 copies it all; any other offset fails (kZIMErr_ReadBeyondEnd).
     short GetBytes(CString& string, long offset);
     short BytesSetTo(short value);
 

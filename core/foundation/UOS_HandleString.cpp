@@ -10,17 +10,12 @@ short COS_Handle::GetBytes(CString& string, long offset)
         ZIM_SetError(kZIMErr_NotFound);
         return 0;
     }
+    // The string's buffer takes the block's size and the whole block is read from the offset:
+    // only offset 0 fits, any other fails with kZIMErr_ReadBeyondEnd and copies nothing.
     long size = GetSize();
-    // The string receives the bytes from the offset to the end of the block; with offset 0
-    // that is the whole block.
-    if (offset < 0 || offset > size) {
-        ZIM_SetError(kZIMErr_ReadBeyondEnd);
+    if (!string.SetBufferSize(size, 1))
         return 0;
-    }
-    long length = size - offset;
-    if (!string.SetBufferSize(length, 1))
-        return 0;
-    return GetBytes(string.Get(), length, offset);
+    return GetBytes(string.Get(), size, offset);
 }
 
 short COS_Handle::SetBytes(CString& string, long offset)

@@ -30,7 +30,7 @@ CWString::CWString(unsigned short* text)
         ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
         return;
     }
-    // Storage sized to the text (none for the empty text), then the copy.
+    // Storage grown to the text when it does not fit the first 64 units, then the copy.
     short err = mEngine.Set(text, -1);
     if (err != 0)
         ConstructFailed(err, __LINE__);

@@ -16,7 +16,7 @@ public:
     // Each constructor leaves a 0-terminated text. When storage cannot be made the
     // construct-failed flag is set and the error register holds the code; the creator tests
     // the flag.
-    CWString();                      // empty; no storage until a text needs room
+    CWString();                      // empty, in storage of 64 units
     CWString(unsigned short* text);  // a copy of the UTF-16 text (null: empty)
     CWString(char* text);            // the C text read as Mac Roman
     // The CString's bytes read as Mac Roman, whatever encoding that CString records: the two

@@ -21,15 +21,38 @@ const char* const kSourceFile = "zim3/Zim/ZIMBasic/UZIMUniNamedArray";
 constexpr long kRecordAlign = static_cast<long>(alignof(ZIM_UNIVERSAL_NAMED_DATA_REC));
 static_assert(kRecordAlign <= 8, "records stay aligned behind 8-byte trailers");
 
-// A name is usable when it is there and not longer than the longest name; an unusable one
-// is recorded as kZIMErr_BadName.
+// A name is usable when it is there; a missing one is recorded as kZIMErr_BadName.
 short IsUsableName(char* name)
 {
-    if (name != nullptr && strlen(name) <= static_cast<size_t>(kZIMNamedArrayMaxName))
+    if (name != nullptr)
         return 1;
     ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
     return 0;
 }
+
+// A name as the array keeps it: its first kZIMNamedArrayMaxName bytes. A longer name is cut,
+// when it is stored and when it is looked up alike, so it finds its entry again (names that
+// agree in those bytes are one name); a shorter one is used as it is, without a copy.
+class StoredName {
+public:
+    explicit StoredName(char* name) : mName(name)
+    {
+        const size_t max = static_cast<size_t>(kZIMNamedArrayMaxName);
+        if (name == nullptr || strnlen(name, max + 1) <= max)
+            return;
+        memcpy(mCut, name, max);
+        mCut[max] = 0;
+        mName = mCut;
+    }
+    StoredName(const StoredName&) = delete;
+    StoredName& operator=(const StoredName&) = delete;
+
+    char* Get() { return mName; }
+
+private:
+    char* mName;
+    char mCut[kZIMNamedArrayMaxName + 1];
+};
 
 // The record's type and value without its name.
 ZIM_UNIVERSAL_NAMED_DATA_REC ValueOf(const ZIM_UNIVERSAL_NAMED_DATA_REC& rec)
@@ -285,8 +308,9 @@ short CZIMUniNamedArray::AddData(char* name, ZIM_UNIVERSAL_NAMED_DATA_REC* rec)
     // The record is assembled outside the block: rec may itself lie in the block, which
     // moves when the stack grows.
     ZIM_UNIVERSAL_NAMED_DATA_REC copy = ValueOf(*rec);
-    long nameLen = static_cast<long>(strlen(name));
-    memcpy(copy.name, name, static_cast<size_t>(nameLen + 1));
+    StoredName stored(name);
+    long nameLen = static_cast<long>(strlen(stored.Get()));
+    memcpy(copy.name, stored.Get(), static_cast<size_t>(nameLen + 1));
     long size = kZIMNamedDataNameOffset + nameLen + 1;
     size = (size + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
     short ok = 0;
@@ -310,7 +334,8 @@ ZIM_UNIVERSAL_NAMED_DATA_REC* CZIMUniNamedArray::GetData(char* name)
 {
     if (mIndex == nullptr || name == nullptr)
         return nullptr;
-    return reinterpret_cast<ZIM_UNIVERSAL_NAMED_DATA_REC*>(mIndex->BSearch(name));
+    StoredName stored(name);
+    return reinterpret_cast<ZIM_UNIVERSAL_NAMED_DATA_REC*>(mIndex->BSearch(stored.Get()));
 }
 
 ZIM_UNIVERSAL_NAMED_DATA_REC* CZIMUniNamedArray::GetData(long index)
@@ -342,7 +367,8 @@ short CZIMUniNamedArray::Delete(char* name)
     if (rec == nullptr)
         return 0;
     FreeData(rec);
-    mIndex->Delete(name);
+    StoredName stored(name);
+    mIndex->Delete(stored.Get());
     return 0;
 }
 
@@ -354,7 +380,8 @@ short CZIMUniNamedArray::ReName(char* oldName, char* newName)
     if (!IsUsableName(newName))
         return 0;
     ZIM_UNIVERSAL_NAMED_DATA_REC moved = ValueOf(*rec);
-    mIndex->Delete(oldName);
+    StoredName stored(oldName);
+    mIndex->Delete(stored.Get());
     if (AddData(newName, &moved))
         return 1;
     // The stack could not grow: put the entry back under its old name; when even that

@@ -11,7 +11,8 @@ class CString;
 class CStackReader;
 class CStackReaderSort;
 
-// The longest name an entry can have, in bytes without the terminator.
+// The longest name an entry can have, in bytes without the terminator. A longer name given to
+// any operation is taken as its first 256 bytes.
 constexpr long kZIMNamedArrayMaxName = 256;
 
 // Record type of the entries in the index's record stack: 'ZIMD'.
@@ -77,9 +78,9 @@ public:
     short SetAsXPressKoor(char* name, long value, short addIfMissing);
     long GetAsXPressKoor(char* name);
 
-    // Appends a record with rec's type, data and value under name. False (nothing added)
-    // when the stack cannot grow, and kZIMErr_BadName in the error register for a null name or a name
-    // longer than 256 bytes: cutting it would make distinct names collide.
+    // Appends a record with rec's type, data and value under name (cut to its first 256
+    // bytes). False (nothing added) when the stack cannot grow, and kZIMErr_BadName in the
+    // error register for a null name.
     short AddData(char* name, ZIM_UNIVERSAL_NAMED_DATA_REC* rec);
     // Appends a record for every entry of `from`, newest first, with one growth of the stack:
     // the name order and the order of equal names come out as AddData of each entry in

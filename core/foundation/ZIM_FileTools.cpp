@@ -61,14 +61,22 @@ void TrimLine(CString& line)
     text[end - start] = 0;
 }
 
-// Where the line's comment starts: the last "//" at the line's start or after a blank or
-// tab; -1 without one. A "//" right behind other text, as in "http://host", belongs to the
-// value: cutting there would lose the rest of a URL or a path.
+// Where the line's comment starts: its last "//"; -1 without one. The slashes that directly
+// follow a ":" are a URL's scheme ("http://host", "file:///a"), written so by the system's own
+// profile writer: they never start a comment, so such a URL reads back whole.
 long CommentStart(const char* text, long len)
 {
     for (long i = len - 2; i >= 0; --i) {
-        if (text[i] == '/' && text[i + 1] == '/' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t'))
-            return i;
+        if (text[i] != '/' || text[i + 1] != '/')
+            continue;
+        long run = i;
+        while (run > 0 && text[run - 1] == '/')
+            --run;
+        if (run > 0 && text[run - 1] == ':') {
+            i = run;   // the whole run of slashes belongs to the scheme; go on before it
+            continue;
+        }
+        return i;
     }
     return -1;
 }

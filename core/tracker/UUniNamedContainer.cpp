@@ -5,6 +5,14 @@
 #include <cstring>
 #include <new>
 
+namespace {
+// A name as the named array keeps it: its first kZIMNamedArrayMaxName bytes.
+std::string_view KeptName(const char* name)
+{
+    return std::string_view(name, strnlen(name, static_cast<size_t>(kZIMNamedArrayMaxName)));
+}
+}  // namespace
+
 uint64_t CUniNamedContainer::NameHash(std::string_view name) const
 {
     // Over the folded bytes when case does not count, so that names equal without case hash
@@ -99,7 +107,7 @@ ZIMBool CUniNamedContainer::AddZIMUniNamedArrayItem(char* name, CZIMUniNamedArra
     }
     if (mBlock == nullptr || mBlock->AddZIMUniNamedArrayItem(name, item) == 0)
         return 0;
-    AddName(name);
+    AddName(KeptName(name));
     return 1;
 }
 
@@ -108,7 +116,7 @@ ZIMBool CUniNamedContainer::Exist(char* name)
     if (name == nullptr)
         return 0;
     if (mNameCount != 0) {
-        const std::string_view key(name);
+        const std::string_view key = KeptName(name);
         if (SlotFor(key, NameHash(key)).name != nullptr)
             return 1;
     }

@@ -2,10 +2,12 @@
 // a duplicate, taken into the row (or a new row) or dropped, each record with one owner.
 // Run under the sanitizer build, a record freed twice or left behind shows here.
 #include <string>
+#include <vector>
 
 #include "dialog_test_support.h"
 #include "dialog/UOS_DlogItem_Uni_List.h"
 #include "dialog/UXArrayWapPara.h"
+#include "foundation/UZIM_DebugLog.h"
 #include "item_doubles.h"
 
 namespace dlg_test {
@@ -67,12 +69,25 @@ TEST_F(ListEditParams, AnEditTakenStaysInTheRowOneNotTakenIsDropped)
     EXPECT_EQ(list.GetDataKind(), kListData_Record) << "the list owns the new record";
 }
 
-TEST_F(ListEditParams, WithoutASelectedRowConstructionFails)
+// No selected row: the flag and, while the debug log is open, the one line that says where;
+// no error code is recorded, with or without the log.
+TEST_F(ListEditParams, WithoutASelectedRowConstructionFailsWithoutAnErrorCode)
 {
+    std::vector<std::string> lines;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &lines;
+    ZIM_OpenDebugLogSink([](const char* text) { sink->push_back(text); });
     ZIM_ClearError();
+    CXArrayWapPara traced(&list, 1, -1);
+    ZIM_CloseDebugLogSink();
+    EXPECT_EQ(traced.IsConstructFailed(), 1);
+    EXPECT_EQ(ZIM_GetError(), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("File: zim3/Zim/XDialog/UXArrayWapPara Line: ", 0), 0u) << lines[0];
+
     CXArrayWapPara para(&list, 1, -1);
     EXPECT_EQ(para.IsConstructFailed(), 1);
-    EXPECT_NE(ZIM_GetError(), 0) << "the failure is recorded";
+    EXPECT_EQ(ZIM_GetError(), 0);
     CXArrayCopyWapPara copy(&list, 1, -1);
     EXPECT_EQ(copy.IsConstructFailed(), 1);
     EXPECT_EQ(copy.GetEditArray(), nullptr);

@@ -109,6 +109,29 @@ TEST_F(ContainerFileTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(qm_test::FolderNames(Path("w")), std::vector<std::string>{"c.xres"});
 }
 
+// The new file is synced to the disk before it takes the old one's place: when that sync
+// fails, the save reports it, the old file stays whole and the new one is gone.
+TEST_F(ContainerFileTest, ASyncThatFailsKeepsTheOldFile)
+{
+    qm_test::MakeFolders(Path("s"));
+    CB_LLArray old;
+    old.AddInt32(7, 258);
+    ASSERT_EQ(old.WriteToFile(P(File("s/c.xres")), 0), 0);
+    CB_LLArray changed;
+    changed.AddInt32(7, 999);
+    for (short scramble : {0, 1}) {
+        SCOPED_TRACE(scramble);
+        qm_testing::FailNextDiskSyncs(1);
+        EXPECT_EQ(changed.WriteToFile(P(File("s/c.xres")), scramble), kZIMErr_EndOfFile);
+        EXPECT_EQ(ReadFileBytes(Path("s/c.xres")), kHeader + kInt32Item7 + kEnd);
+        EXPECT_EQ(qm_test::FolderNames(Path("s")), std::vector<std::string>{"c.xres"});
+    }
+    qm_testing::FailNextDiskSyncs(0);
+    EXPECT_EQ(changed.WriteToFile(P(File("s/c.xres")), 0), 0);
+    CB_LLArray back(P(File("s/c.xres")));
+    EXPECT_EQ(back.GetValue<long>(7, 0L), 999);
+}
+
 // A file reached through a link (one kept elsewhere and linked into place) is replaced where
 // it lies: the link stays a link and leads to the new content.
 TEST_F(ContainerFileTest, AFileBehindALinkIsReplacedWhereItLies)

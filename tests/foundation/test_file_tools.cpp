@@ -242,10 +242,18 @@ struct IniCase {
 const IniCase kIni[] = {
     // Comment lines go; a comment behind a value is cut with its carriage return, which comes back.
     {"//x\rkey=1 // note\ra=2\r", "key=1\ra=2\r"},
-    // "//" inside a value is text: a URL keeps everything after its "//".
+    // The line is cut at its last "//", also right behind the value.
+    {"key=1// note\r", "key=1\r"},
+    {"path=a//b\r", "path=a\r"},
+    {"a=x//y//z\r", "a=x//y\r"},
+    {"a=1 // note // more\r", "a=1 // note\r"},
+    // Except the slashes right after a ":": a URL's scheme, which reads back whole.
     {"url=http://host/a\r", "url=http://host/a\r"},
+    {"url=file:///Users/a\r", "url=file:///Users/a\r"},
     {"url=http://host // the server\r", "url=http://host\r"},
-    {"path=a//b\r", "path=a//b\r"},
+    {"url=http://host// the server\r", "url=http://host\r"},
+    {"key=1 // see http://host\r", "key=1\r"},
+    {"url=http://host/a//b\r", "url=http://host/a\r"},
     // Blanks and tabs go from both ends; before a carriage return they stay.
     {"  \tk=v \r", "k=v \r"},
     {"\tk=v\t", "k=v"},
@@ -258,7 +266,7 @@ const IniCase kIni[] = {
     {"", ""},
 };
 
-TEST_F(FileToolsTest, IniReaderDropsCommentsButKeepsUrls)
+TEST_F(FileToolsTest, IniReaderCutsCommentsAtTheLastDoubleSlashButKeepsUrlSchemes)
 {
     for (const auto& c : kIni) {
         File("p.ini", c.file);

@@ -238,28 +238,41 @@ TEST(NamedArray, ReNameKeepsDataAndValue)
     EXPECT_FALSE(array.Exist(T("old")));
     EXPECT_EQ(array.GetAsCString(T("new")), data);
     EXPECT_EQ(array.GetData(T("new"))->value, 77);
-
-    std::string tooLong(257, 'n');
-    EXPECT_FALSE(array.ReName(T("new"), T(tooLong.c_str())));
-    EXPECT_EQ(array.GetAsCString(T("new")), data) << "a refused rename leaves the entry";
 }
 
-TEST(NamedArray, NamesLongerThan256BytesAreRefused)
+// A name longer than 256 characters is kept as its first 256: stored so, listed so, and found
+// by those 256 characters or by the whole name alike.
+TEST(NamedArray, NamesLongerThan256CharactersAreCutToTheirFirst256)
 {
-    // Cutting names would make two different names collide on their first 256 bytes.
+    const std::string name300 = std::string(250, 'a') + "bcdefg" + std::string(44, 'z');
+    const std::string first256 = name300.substr(0, 256);
     CZIMUniNamedArray array(1);
-    std::string longest(256, 'a');
-    std::string tooLong = std::string(256, 'a') + "tail";
-    EXPECT_TRUE(array.AddAsCString(T(longest.c_str()), T("fits"), 0));
     ZIM_ClearError();
-    EXPECT_FALSE(array.AddAsCString(T(tooLong.c_str()), T("refused"), 0));
-    EXPECT_EQ(ZIM_GetError(), kZIMErr_BadName);
-    EXPECT_EQ(array.AddAsCStackReader(T(tooLong.c_str())), nullptr);
-    EXPECT_FALSE(array.AddZIMUniNamedArray(T(tooLong.c_str())));
-    EXPECT_FALSE(array.SetAsCString(T(tooLong.c_str()), T("x"), 1));
-    EXPECT_FALSE(array.Exist(T(tooLong.c_str())));
-    EXPECT_EQ(array.SetupNextName(), 1);
-    EXPECT_STREQ(array.GetAsCString(T(longest.c_str()))->Get(), "fits");
+    EXPECT_TRUE(array.AddAsCString(T(name300.c_str()), T("long"), 0));
+    EXPECT_EQ(ZIM_GetError(), 0);
+    ASSERT_EQ(array.SetupNextName(), 1);
+    EXPECT_EQ(std::string(array.GetDataName(0)), first256);
+    ASSERT_NE(array.GetAsCString(T(first256.c_str())), nullptr);
+    EXPECT_STREQ(array.GetAsCString(T(first256.c_str()))->Get(), "long");
+    EXPECT_EQ(array.GetAsCString(T(name300.c_str())), array.GetAsCString(T(first256.c_str())));
+    EXPECT_FALSE(array.Exist(T(first256.substr(0, 255).c_str())));
+
+    // Another name alike in its first 256 characters is that same name.
+    const std::string other = first256 + "other tail";
+    EXPECT_TRUE(array.AddAsCString(T(other.c_str()), T("again"), 1));
+    EXPECT_EQ(array.SetupNextName(), 1) << "only if new: the name is there";
+    EXPECT_TRUE(array.SetAsCString(T(other.c_str()), T("set"), 0));
+    EXPECT_STREQ(array.GetAsCString(T(first256.c_str()))->Get(), "set");
+
+    // Every other way to name an entry takes the cut name too.
+    ASSERT_NE(array.AddAsCStackReader(T((std::string(300, 's')).c_str())), nullptr);
+    EXPECT_TRUE(array.AddZIMUniNamedArray(T((std::string(300, 'n')).c_str())));
+    EXPECT_NE(array.GetAsZIMUniNamedArray(T(std::string(256, 'n').c_str())), nullptr);
+    EXPECT_TRUE(array.ReName(T(name300.c_str()), T((std::string(260, 'r')).c_str())));
+    EXPECT_FALSE(array.Exist(T(first256.c_str())));
+    EXPECT_STREQ(array.GetAsCString(T(std::string(256, 'r').c_str()))->Get(), "set");
+    EXPECT_EQ(array.Delete(T(std::string(400, 's').c_str())), 0);
+    EXPECT_EQ(NamesInOrder(array), (std::vector<std::string>{std::string(256, 'n'), std::string(256, 'r')}));
 }
 
 TEST(NamedArray, KeepDataFlagLeavesEntriesAlive)

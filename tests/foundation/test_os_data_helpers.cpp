@@ -14,9 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "IOS_DateTime.h"
+#include "ZIM_ObjectIds.h"
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UOS_CStrToPStr.h"
 #include "foundation/UString.h"
+#include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_globale.h"
 #include "testing.h"
 
@@ -553,10 +556,83 @@ TEST(TicksAndBeeps, OnlyTheBeepSounds)
 
 // --- Random numbers ------------------------------------------------------------------------------------
 
-TEST(RandomNumbers, SeedOnceAndStayInRange)
+// A date-time service whose answers the test sets; counts the objects asked for and alive.
+struct FakeClock {
+    short setCurTime = 0;
+    short toUInt = 0;
+    unsigned long seconds = 0;
+    long made = 0;
+    long live = 0;
+    long toUIntCalls = 0;
+};
+FakeClock gClock;
+
+class FakeDateTime final : public IOS_DateTime {
+public:
+    FakeDateTime() { ++gClock.live; }
+    void Release() override
+    {
+        --gClock.live;
+        delete this;
+    }
+    short SetCurTime() override { return gClock.setCurTime; }
+    short SetUTC(UTCDateTime&) override { return 0; }
+    short ToString(IOS_WString*, long) override { return 0; }
+    short GetDate(long*, long*, long*) override { return 0; }
+    short GetTime(long*, long*, long*) override { return 0; }
+    short ToUInt(unsigned long* seconds) override
+    {
+        ++gClock.toUIntCalls;
+        *seconds = gClock.seconds;
+        return gClock.toUInt;
+    }
+};
+
+void* ClockFactory(long id, void*)
 {
+    if (id != kZIMObjDateTime)
+        return nullptr;
+    ++gClock.made;
+    return static_cast<IOS_DateTime*>(new FakeDateTime);
+}
+
+// The seed comes from the date-time service: without one, or when it fails, nothing is
+// seeded and the next call asks again; once seeded, later calls answer 0 at once.
+TEST(RandomNumbers, SeedOnceFromTheDateTimeService)
+{
+    gClock = FakeClock{};
+    ZIM_SetCreateObjectHook(nullptr);
+    srand(7);
+    const long unseeded = rand();
+    srand(7);
+    EXPECT_EQ(OS_InitRandom(), kZIMErr_Missing);
+
+    ZIM_SetCreateObjectHook(ClockFactory);
+    gClock.setCurTime = -50;
+    EXPECT_EQ(OS_InitRandom(), -50);
+    EXPECT_EQ(gClock.toUIntCalls, 0) << "the time is not read when it could not be set";
+    gClock.setCurTime = 0;
+    gClock.toUInt = -5000;
+    EXPECT_EQ(OS_InitRandom(), -5000);
+    EXPECT_EQ(rand(), unseeded) << "no failed call replaced the seed";
+
+    gClock.toUInt = 0;
+    gClock.seconds = 3061152000UL;  // 1 January 2001, 00:00
     EXPECT_EQ(OS_InitRandom(), 0);
+    EXPECT_EQ(gClock.made, 3);
+    const long first = rand();
+    srand(static_cast<unsigned int>(3061152000UL));
+    EXPECT_EQ(first, rand()) << "seeded with the service's seconds";
+
+    gClock.setCurTime = -50;
     EXPECT_EQ(OS_InitRandom(), 0);
+    EXPECT_EQ(gClock.made, 3) << "seeded once: the service is not asked again";
+    EXPECT_EQ(gClock.live, 0) << "every service object was released";
+    ZIM_SetCreateObjectHook(nullptr);
+}
+
+TEST(RandomNumbers, StayInRange)
+{
     bool seen[7] = {};
     for (int i = 0; i < 2000; ++i) {
         unsigned short r = OS_GetRandom(1, 6);
@@ -571,7 +647,7 @@ TEST(RandomNumbers, SeedOnceAndStayInRange)
 
 TEST(RandomNumbers, ScalesTheLow16BitsOfTheNextNumber)
 {
-    OS_InitRandom();  // seeded already: the seed below is not replaced
+    OS_InitRandom();  // without a date-time service nothing is seeded: the seed below stays
     srand(42);
     uint32_t r = static_cast<uint32_t>(rand()) % 65536U;
     srand(42);

@@ -504,20 +504,23 @@ TEST_F(OSHandleTest, StringTextGoesInWithItsNulFromTheOffsetOn)
     EXPECT_EQ(Bytes(h), std::string("\0", 1));
 }
 
-TEST_F(OSHandleTest, StringReceivesTheBlockFromTheOffsetToTheEnd)
+// The string always asks for the whole block: from offset 0 it gets it, from any other offset
+// the read would run past the block's end, so it fails and copies nothing.
+TEST_F(OSHandleTest, StringReceivesTheWholeBlockOnlyFromOffsetZero)
 {
     CTmpHandle h;
     Fill(h, "abcdef");
     CString text;
     ASSERT_TRUE(h.GetBytes(text, 0));
     EXPECT_STREQ(text.Get(), "abcdef");
-    ASSERT_TRUE(h.GetBytes(text, 2));
-    EXPECT_STREQ(text.Get(), "cdef");
-    ASSERT_TRUE(h.GetBytes(text, 6));
-    EXPECT_STREQ(text.Get(), "");
-    ZIM_ClearError();
-    EXPECT_FALSE(h.GetBytes(text, 7));
-    EXPECT_EQ(ZIM_GetError(), kZIMErr_ReadBeyondEnd);
+    for (long offset : {1L, 2L, 6L, 7L, -1L}) {
+        SCOPED_TRACE(offset);
+        ZIM_ClearError();
+        EXPECT_FALSE(h.GetBytes(text, offset));
+        EXPECT_EQ(ZIM_GetError(), kZIMErr_ReadBeyondEnd);
+        EXPECT_STREQ(text.Get(), "abcdef") << "nothing copied";
+    }
+    EXPECT_EQ(Bytes(h), "abcdef");
 
     COS_Handle empty;
     EXPECT_FALSE(empty.GetBytes(text, 0));

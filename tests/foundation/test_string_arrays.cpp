@@ -100,9 +100,12 @@ TEST(StringArray, CellsByColumnAndRowName)
     EXPECT_EQ(array.DeleteCell(T("c1"), T("r9")), kZIMErr_NotFound);
     EXPECT_EQ(array.CountCols(T("r1")), 1);
 
+    // Row and column names over 256 characters are kept as their first 256.
     std::string tooLong(300, 'r');
-    EXPECT_EQ(array.SetCell(T("c"), T(tooLong.c_str()), T("v")), kZIMErr_CannotAdd);
-    EXPECT_EQ(array.SetCell(T(tooLong.c_str()), T("r1"), T("v")), kZIMErr_NotFound);
+    EXPECT_EQ(array.SetCell(T("c"), T(tooLong.c_str()), T("v")), 0);
+    EXPECT_EQ(CellOf(array, "c", tooLong.substr(0, 256).c_str()), "v");
+    EXPECT_EQ(array.SetCell(T(tooLong.c_str()), T("r1"), T("w")), 0);
+    EXPECT_EQ(CellOf(array, tooLong.substr(0, 256).c_str(), "r1"), "w");
 }
 
 TEST(StringArray, CreateFromTripleRows)

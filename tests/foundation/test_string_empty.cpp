@@ -1,6 +1,7 @@
-// Empty strings without storage: a new CString, CWString or wide engine holds the empty text
-// without a memory block, every reader sees a valid empty text, operations that leave the text
-// empty make no block, and the first text that needs room makes one it can be written into.
+// Empty strings: a new CString holds the empty text without a memory block, every reader sees
+// a valid empty text, operations that leave the text empty make no block, and the first text
+// that needs room makes one it can be written into. A new wide string holds its 64 units from
+// the start, and no operation that keeps its text within them makes another block.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,7 +41,6 @@ struct WideCase {
     const char* name;
     std::function<void(CWString&)> op;
     const char* text;  // the text afterwards, as UTF-8
-    bool makesStorage;
 };
 
 }  // namespace
@@ -52,16 +52,8 @@ TEST(EmptyStrings, NewAndCopiedEmptyStringsHoldNoStorage)
                   CString b(T(""));
                   CString c(a);
                   CString d(static_cast<CFStringRef>(nullptr), 0);
-                  CWString w;
-                  CWString x(T(""));
-                  CWString y(w);
-                  CWString z(W(u""));
-                  IUNI_WString e;
                   EXPECT_STREQ(a.Get(), "");
                   EXPECT_STREQ(c.Get(), "");
-                  EXPECT_EQ(U8(y), "");
-                  EXPECT_EQ(U8(z), "");
-                  EXPECT_EQ(e.Get()[0], 0);
               }),
               0);
     // A string asked for room keeps making it at once, so the caller can write into it.
@@ -189,7 +181,7 @@ TEST(EmptyStrings, EmptyTextInEveryEncodingNeedsNoStorage)
 TEST(EmptyStrings, WideOperationsOnAnEmptyString)
 {
     const std::vector<WideCase> cases = {
-        {"read the text", [](CWString& s) { ASSERT_NE(s.Get(), nullptr); EXPECT_EQ(s.Get()[0], 0); }, "", false},
+        {"read the text", [](CWString& s) { ASSERT_NE(s.Get(), nullptr); EXPECT_EQ(s.Get()[0], 0); }, ""},
         {"length",
          [](CWString& s) {
              EXPECT_EQ(s.Len(), 0);
@@ -199,7 +191,7 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              EXPECT_EQ(s.IsNil(), 1);
              EXPECT_EQ(s.ToLong(), 0);
          },
-         "", false},
+         ""},
         {"compare",
          [](CWString& s) {
              CWString empty;
@@ -207,7 +199,7 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              EXPECT_EQ(s.StrCmp(empty), 0);
              EXPECT_EQ(s.StrCmp(a), 1) << "a sorts after the empty text";
          },
-         "", false},
+         ""},
         {"find",
          [](CWString& s) {
              EXPECT_EQ(s.Find(0, W(u"a"), -1, 0), -1);
@@ -217,7 +209,7 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              long pos = 0;
              EXPECT_EQ(s.GetEngine().FindWild(pos, W(u"a*")), -1);
          },
-         "", false},
+         ""},
         {"set and append the empty text",
          [](CWString& s) {
              EXPECT_EQ(s.Set(W(u"")), 0);
@@ -230,7 +222,7 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              s.GetEngine().Insert(0, W(u""));
              EXPECT_EQ(s.SetSize(0), 0);
          },
-         "", false},
+         ""},
         {"edit in place",
          [](CWString& s) {
              IUNI_WString& e = s.GetEngine();
@@ -243,13 +235,13 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              EXPECT_EQ(s.Extract(part, 0, 0), 1);
              EXPECT_EQ(part.Len(), 0);
          },
-         "", false},
+         ""},
         {"convert",
          [](CWString& s) {
              EXPECT_STREQ(s.GetASCII(), "");
              EXPECT_STREQ(s.GetUTF8(), "");
          },
-         "", false},
+         ""},
         {"payload",
          [](CWString& s) {
              const unsigned char zero[1] = {0};
@@ -259,15 +251,14 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              EXPECT_EQ(s.GetEngine().WritePayload(out, sizeof out, written), 0);
              EXPECT_EQ(std::string(reinterpret_cast<char*>(out), written), std::string("\0\0\0\1\0", 5));
          },
-         "", false},
-        {"set", [](CWString& s) { EXPECT_EQ(s.Set(W(u"Bild \u00e4.tif")), 0); }, "Bild \u00e4.tif", true},
-        {"set from 8-bit text", [](CWString& s) { EXPECT_EQ(s.Set(T("abc")), 0); }, "abc", true},
-        {"append", [](CWString& s) { EXPECT_EQ(s.Add(W(u"ab")), 2); }, "ab", true},
-        {"append a number", [](CWString& s) { EXPECT_EQ(s.GetEngine().AddInt32(-42), 3); }, "-42", true},
-        {"insert", [](CWString& s) { s.GetEngine().Insert(0, W(u"xy")); }, "xy", true},
-        // The room a caller is told of, or writes a unit into, is given when it asks.
-        {"size", [](CWString& s) { EXPECT_EQ(s.GetEngine().GetSize(), 63); }, "", true},
-        {"write a unit", [](CWString& s) { s.GetEngine().SetChar(0, 'x'); }, "x", true},
+         ""},
+        {"set", [](CWString& s) { EXPECT_EQ(s.Set(W(u"Bild \u00e4.tif")), 0); }, "Bild \u00e4.tif"},
+        {"set from 8-bit text", [](CWString& s) { EXPECT_EQ(s.Set(T("abc")), 0); }, "abc"},
+        {"append", [](CWString& s) { EXPECT_EQ(s.Add(W(u"ab")), 2); }, "ab"},
+        {"append a number", [](CWString& s) { EXPECT_EQ(s.GetEngine().AddInt32(-42), 3); }, "-42"},
+        {"insert", [](CWString& s) { s.GetEngine().Insert(0, W(u"xy")); }, "xy"},
+        {"size", [](CWString& s) { EXPECT_EQ(s.GetEngine().GetSize(), 63); }, ""},
+        {"write a unit", [](CWString& s) { s.GetEngine().SetChar(0, 'x'); }, "x"},
         {"sized, then written by the caller",
          [](CWString& s) {
              ASSERT_EQ(s.SetSize(5), 0);
@@ -275,43 +266,54 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              const unsigned short text[] = {'h', 'e', 'l', 'l', 'o', 0};
              memcpy(s.Get(), text, sizeof text);
          },
-         "hello", true},
-        {"format", [](CWString& s) { EXPECT_EQ(s.Sprintf(W(u"%ld"), 7L), 0); }, "7", true},
+         "hello"},
+        {"format", [](CWString& s) { EXPECT_EQ(s.Sprintf(W(u"%ld"), 7L), 0); }, "7"},
         {"payload with text",
          [](CWString& s) {
              const unsigned char bytes[4] = {'a', 'b', 'c', 0};
              EXPECT_EQ(s.GetEngine().SetPayloadText(bytes, 4), 0);
          },
-         "abc", true},
+         "abc"},
     };
     for (const WideCase& c : cases) {
         SCOPED_TRACE(c.name);
         CWString s;
+        unsigned short* first = s.Get();
         long made = BlocksMadeBy([&] { c.op(s); });
-        EXPECT_EQ(made > 0, c.makesStorage) << made << " blocks made";
-        ASSERT_NE(s.Get(), nullptr);
+        EXPECT_EQ(made, 0) << "the text fits the 64 units the string was made with";
+        EXPECT_EQ(s.Get(), first);
         EXPECT_EQ(U8(s), c.text);
         CWString copy(s);
         EXPECT_EQ(U8(copy), c.text);
     }
 }
 
-TEST(EmptyStrings, FirstStorageOfAWideStringFitsATextSetWholeAndGivesSlackToOneThatGrows)
+// Each new wide string, also an empty copy or one made from an empty text, makes its one
+// block of 64 units at once; a first text that does not fit grows it, set whole to its own
+// size, appended or sized with slack.
+TEST(EmptyStrings, AWideStringStartsWithItsOwnBlockOf64Units)
 {
-    // A short text set whole gets its own size, rounded up to whole steps of 8 units below 64
-    // units; a short text that comes in by appending or sizing gets 64 units. A long first
-    // text gets its own size when set whole, and slack when appended.
+    {
+        const long before = qm_testing::LiveHandleCount();
+        CWString w;
+        CWString x(T(""));
+        CWString y(w);
+        CWString z(W(u""));
+        IUNI_WString e;
+        EXPECT_EQ(qm_testing::LiveHandleCount() - before, 5);
+        EXPECT_EQ(U8(y), "");
+        EXPECT_EQ(U8(z), "");
+        EXPECT_EQ(e.Get()[0], 0);
+        EXPECT_EQ(e.GetSize(), 63);
+        EXPECT_NE(w.Get(), y.Get());
+    }
+
     struct Case {
         const char* name;
         std::function<void(IUNI_WString&)> op;
-        long size;  // the room the storage holds, before anyone asks its size
+        long size;  // the room the storage holds
     };
-    // The room held, read without giving the string the room GetSize would.
-    struct Held : IUNI_WString {
-        long Room() { return Capacity(); }
-    };
-    const std::vector<unsigned short> longText(100, 'x');
-    std::vector<unsigned short> longZ(longText);
+    std::vector<unsigned short> longZ(100, 'x');
     longZ.push_back(0);
     auto setUnits = [](long n) {
         return [n](IUNI_WString& s) {
@@ -321,25 +323,20 @@ TEST(EmptyStrings, FirstStorageOfAWideStringFitsATextSetWholeAndGivesSlackToOneT
         };
     };
     const std::vector<Case> cases = {
-        {"set", [](IUNI_WString& s) { s.Set(W(u"abc"), -1); }, 7},
-        {"set 7", setUnits(7), 7},
-        {"set 8", setUnits(8), 15},
-        {"set 55", setUnits(55), 55},
-        {"set 56", setUnits(56), 63},
+        {"set", [](IUNI_WString& s) { s.Set(W(u"abc"), -1); }, 63},
         {"set 63", setUnits(63), 63},
         {"set 64", setUnits(64), 64},
         {"append", [](IUNI_WString& s) { s.Add(W(u"abc"), 0); }, 63},
         {"size", [](IUNI_WString& s) { s.SetSize(10); }, 63},
         {"set long", [&](IUNI_WString& s) { s.Set(longZ.data(), -1); }, 100},
-        {"append long", [&](IUNI_WString& s) { s.Add(longZ.data(), 0); }, 200},
+        {"append long", [&](IUNI_WString& s) { s.Add(longZ.data(), 0); }, 2 * (100 + 256)},
         {"size long", [](IUNI_WString& s) { s.SetSize(100); }, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Held s;
+        IUNI_WString s;
         c.op(s);
-        EXPECT_EQ(s.Room(), c.size);
-        EXPECT_EQ(s.GetSize(), c.size > 63 ? c.size : 63) << "what a caller is told";
+        EXPECT_EQ(s.GetSize(), c.size);
     }
 }
 
@@ -385,11 +382,14 @@ TEST(EmptyStrings, FailedFirstStorageLeavesTheEmptyText)
     EXPECT_EQ(s.Set(T("abc")), 0);
     EXPECT_STREQ(s.Get(), "abc");
 
+    // A wide text beyond the first 64 units needs a bigger block.
+    std::vector<unsigned short> longText(80, 'a');
+    longText.push_back(0);
     CWString w;
     qm_testing::FailNextAllocations(1);
-    EXPECT_EQ(w.Set(W(u"abc")), kZIMErr_OutOfMemory);
+    EXPECT_EQ(w.Set(longText.data()), kZIMErr_OutOfMemory);
     qm_testing::FailNextAllocations(0);
     EXPECT_EQ(w.Len(), 0);
-    EXPECT_EQ(w.Add(W(u"abc")), 3);
-    EXPECT_EQ(U8(w), "abc");
+    EXPECT_EQ(w.Add(longText.data()), 80);
+    EXPECT_EQ(U8(w), std::string(80, 'a'));
 }

@@ -4,8 +4,13 @@
 // type-7 stream payload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing.h"
@@ -14,6 +19,7 @@
 #include "foundation/IUNI_WStringReplaceWildHook.h"
 #include "foundation/UStreamHandle.h"
 #include "foundation/UWString.h"
+#include "foundation/UZIM_DebugLog.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_globale.h"
 #include "wide_text_support.h"
@@ -54,40 +60,91 @@ TEST(WideEngineStorage, StartsEmptyWithRoomFor63Units)
     EXPECT_EQ(s.LastCharOffset(), 0);
 }
 
-// A new string, and one given a short text whole, has room for 63 units: every unit within
-// it can be written one by one and read back, through SetChar or into the buffer itself, and
-// the text is what was written.
+// A new string holds its 64 units from the start: a caller writes 63 units and the zero unit
+// straight into Get() without asking anything first, and reads them back. The buffer is the
+// storage block's address and stays put while the text fits: asking the size, writing a
+// unit, or setting, adding or sizing a text within the 63 units never moves it.
+TEST(WideEngineStorage, ANewStringsBufferHolds63UnitsAndStaysPutWhileTheTextFits)
+{
+    // What lies behind the string in memory, to show that nothing is written past it.
+    struct Guarded {
+        IUNI_WString s;
+        unsigned short behind[96];
+    };
+    auto g = std::make_unique<Guarded>();
+    std::fill(std::begin(g->behind), std::end(g->behind), static_cast<unsigned short>(0xBEEF));
+    unsigned short* buffer = g->s.Get();
+    std::string want;
+    for (long i = 0; i < 63; ++i) {
+        buffer[i] = static_cast<unsigned short>('A' + i % 26);
+        want += static_cast<char>('A' + i % 26);
+    }
+    buffer[63] = 0;
+    EXPECT_EQ(g->s.Len(), 63);
+    EXPECT_EQ(U8(g->s), want);
+    EXPECT_TRUE(std::all_of(std::begin(g->behind), std::end(g->behind), [](unsigned short u) { return u == 0xBEEF; }))
+        << "the units went into the string's own storage";
+
+    const std::vector<std::pair<const char*, std::function<void(IUNI_WString&)>>> keepTheBuffer = {
+        {"size asked", [](IUNI_WString& s) { EXPECT_EQ(s.GetSize(), 63); }},
+        {"unit written", [](IUNI_WString& s) { s.SetChar(62, 'z'); }},
+        {"short text set", [](IUNI_WString& s) { EXPECT_EQ(s.Set(W(u"abc"), -1), 0); }},
+        {"63 units set", [](IUNI_WString& s) {
+             std::vector<unsigned short> text(63, 'y');
+             text.push_back(0);
+             EXPECT_EQ(s.Set(text.data(), -1), 0);
+         }},
+        {"appended", [](IUNI_WString& s) {
+             std::vector<unsigned short> text(61, 'x');
+             text.push_back(0);
+             EXPECT_EQ(s.Add(text.data(), 0), 61);
+             EXPECT_EQ(s.Add(W(u"!"), 0), 62);
+         }},
+        {"inserted", [](IUNI_WString& s) {
+             s.Set(W(u"ab"), -1);
+             s.Insert(1, W(u"xyz"));
+         }},
+        {"sized to 63", [](IUNI_WString& s) { EXPECT_EQ(s.SetSize(63), 0); }},
+        {"number set", [](IUNI_WString& s) { EXPECT_EQ(s.SetValue(-1234567), 0); }},
+        {"8-bit text set", [](IUNI_WString& s) { EXPECT_EQ(s.SetASCII(C("Bild.tif"), -1), 0); }},
+    };
+    for (const auto& [name, op] : keepTheBuffer) {
+        SCOPED_TRACE(name);
+        IUNI_WString s;
+        unsigned short* first = s.Get();
+        op(s);
+        EXPECT_EQ(s.Get(), first);
+        EXPECT_EQ(s.GetSize(), 63);
+    }
+
+    // One unit more than the room holds needs a new block.
+    IUNI_WString s;
+    std::vector<unsigned short> text(64, 'w');
+    text.push_back(0);
+    EXPECT_EQ(s.Set(text.data(), -1), 0);
+    EXPECT_EQ(s.Len(), 64);
+}
+
+// Units written one by one into a new string, from the far end of its room back to the
+// start, make the text; a unit written alone ends at the zeros behind it.
 TEST(WideEngineStorage, EveryUnitWithinTheRoomOfANewStringCanBeWritten)
 {
     for (const char* first : {"", "ab"}) {
         SCOPED_TRACE(first);
-        IUNI_WString bySetChar;
-        IUNI_WString byBuffer;
-        if (*first != 0) {
-            bySetChar.SetUTF8(C(first));
-            byBuffer.SetUTF8(C(first));
-        }
-        EXPECT_EQ(U8(bySetChar), first);
-        ASSERT_EQ(bySetChar.GetSize(), 63);
-        ASSERT_EQ(byBuffer.GetSize(), 63);
-        EXPECT_EQ(U8(bySetChar), first) << "asking the size keeps the text";
-        // Units written from the far end of the room back to the start.
+        IUNI_WString s;
+        if (*first != 0)
+            s.SetUTF8(C(first));
+        EXPECT_EQ(U8(s), first);
         for (long i = 62; i >= 0; --i)
-            bySetChar.SetChar(i, static_cast<unsigned short>('A' + i % 26));
-        bySetChar.SetChar(63, 0);
-        for (long i = 0; i < 63; ++i)
-            byBuffer.Get()[i] = static_cast<unsigned short>('A' + i % 26);
-        byBuffer.Get()[63] = 0;
+            s.SetChar(i, static_cast<unsigned short>('A' + i % 26));
+        s.SetChar(63, 0);
         std::string want;
         for (long i = 0; i < 63; ++i)
             want += static_cast<char>('A' + i % 26);
-        EXPECT_EQ(U8(bySetChar), want);
-        EXPECT_EQ(U8(byBuffer), want);
-        EXPECT_EQ(bySetChar.GetChar(62), 'A' + 62 % 26);
+        EXPECT_EQ(U8(s), want);
+        EXPECT_EQ(s.GetChar(62), 'A' + 62 % 26);
     }
 
-    // A unit written into a new string without its size asked first: the rest of the room
-    // holds zeros, so the text ends behind it.
     IUNI_WString one;
     one.SetChar(0, 'q');
     EXPECT_EQ(U8(one), "q");
@@ -134,25 +191,26 @@ TEST(WideEngineStorage, SetSizesTheStorageToTheWholeTextButAddingKeepsSlack)
     EXPECT_EQ(grown.GetSize(), 300) << "an explicit size keeps its slack";
 }
 
-TEST(WideEngineStorage, AShortTextGrowsPastItsSmallStorageWithEveryUnit)
+TEST(WideEngineStorage, AppendingAndInsertingPastTheFirstRoomGrowWithSlack)
 {
-    // A short text set whole has little room: appending and inserting grow it, and a shorter
-    // text then keeps the grown storage.
+    // Appending and inserting beyond the 63 units ask for 256 units of slack (SetSize doubles
+    // that), and a shorter text then keeps the grown storage.
+    std::vector<unsigned short> sixty(60, 'a');
+    sixty.push_back(0);
     IUNI_WString s;
-    EXPECT_EQ(s.Set(W(u"abc"), -1), 0);
-    EXPECT_EQ(s.Add(W(u"defgh"), 0), 8);
-    EXPECT_EQ(s.Add(W(u"ijklmnopqrstuvwxyz"), 0), 26);
-    EXPECT_EQ(U8(s), "abcdefghijklmnopqrstuvwxyz");
-    const long grown = s.GetSize();
-    EXPECT_GE(grown, 26);
+    EXPECT_EQ(s.Set(sixty.data(), -1), 0);
+    EXPECT_EQ(s.Add(W(u"defgh"), 0), 65);
+    EXPECT_EQ(U8(s), std::string(60, 'a') + "defgh");
+    EXPECT_EQ(s.GetSize(), 2 * (65 + 256));
     EXPECT_EQ(s.Set(W(u"xy"), -1), 0);
     EXPECT_EQ(U8(s), "xy");
-    EXPECT_EQ(s.GetSize(), grown);
+    EXPECT_EQ(s.GetSize(), 2 * (65 + 256));
 
     IUNI_WString inserted;
-    EXPECT_EQ(inserted.Set(W(u"xy"), -1), 0);
+    EXPECT_EQ(inserted.Set(sixty.data(), -1), 0);
     inserted.Insert(1, W(u"0123456789"));
-    EXPECT_EQ(U8(inserted), "x0123456789y");
+    EXPECT_EQ(U8(inserted), "a0123456789" + std::string(59, 'a'));
+    EXPECT_EQ(inserted.GetSize(), 2 * (70 + 257));
 }
 
 TEST(WideEngineStorage, SetTakesNoMoreThanTheTextHolds)
@@ -332,19 +390,33 @@ TEST_F(WideEngineMemory, GrowthFailureLeavesTheTextAsItWas)
     EXPECT_EQ(qm_testing::LiveHandleCount(), handlesBefore);
 }
 
-TEST_F(WideEngineMemory, ConstructionTakesNoMemoryAndAFailedFirstTextLeavesItEmpty)
+// A string whose storage cannot be made says so: the flag, the memory manager's code in the
+// register and, while the debug log is open, the two trace lines naming this source.
+TEST_F(WideEngineMemory, AStringWhoseStorageCannotBeMadeReportsConstructionFailure)
 {
+    std::vector<std::string> lines;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &lines;
+    ZIM_OpenDebugLogSink([](const char* text) { sink->push_back(text); });
     ZIM_ClearError();
     qm_testing::FailNextAllocations(1);
-    IUNI_WString s;
-    EXPECT_FALSE(s.IsConstructFailed());
-    EXPECT_EQ(qm_testing::PendingAllocationFailures(), 1);
-    EXPECT_EQ(s.Set(W(u"x"), -1), kZIMErr_OutOfMemory);
-    EXPECT_EQ(ZIM_GetError(), kZIMErr_OutOfMemory);
-    EXPECT_EQ(s.Len(), 0);
-    EXPECT_EQ(s.IsNil(), 1);
-    EXPECT_EQ(s.Find(0, W(u"x"), -1, 0), -1);
-    EXPECT_EQ(s.Add(W(u"x"), 0), 1) << "usable once memory is back";
+    auto s = std::make_unique<IUNI_WString>();
+    ZIM_CloseDebugLogSink();
+    EXPECT_EQ(s->IsConstructFailed(), 1);
+    EXPECT_EQ(ZIM_GetError(), memFullErr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("iErr: \"-108\" in File: zim3/Zim/Interfaces/IUNI_WString Line: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("File: zim3/Zim/Interfaces/IUNI_WString Line: ", 0), 0u) << lines[1];
+    // Readers still see an empty text and writers of single units are refused.
+    ASSERT_NE(s->Get(), nullptr);
+    EXPECT_EQ(s->Len(), 0);
+    EXPECT_EQ(s->GetSize(), 0);
+    s->SetChar(0, 'x');
+    EXPECT_EQ(s->Len(), 0);
+
+    qm_testing::FailNextAllocations(1);
+    CWString w;
+    EXPECT_EQ(w.IsConstructFailed(), 1);
 }
 
 // --- Numbers, classes, comparison ------------------------------------------------------------

@@ -143,18 +143,16 @@ TEST_F(ObjectFactory, StandAloneHostGetsServicesButNoLayoutObject)
     EXPECT_TRUE(time != nullptr);
 }
 
-TEST_F(ObjectFactory, CoreWideStringNeedsNoMemoryAndIsNotSoughtElsewhere)
+TEST_F(ObjectFactory, CoreWideStringIsNotSoughtElsewhere)
 {
     mSecond.Answer(kZIMObjWString);
     ASSERT_NE(StartWithHostsAndPlugin(), nullptr);
-    // A new wide string takes no storage, so a memory manager that fails still gives the
-    // core's object, and the host that could answer too is not asked.
-    qm_testing::FailNextAllocations(1);
+    // The core's own wide string answers, with its room for 63 units; the host that could
+    // answer too is not asked.
     InPtr<IOS_WString> text(static_cast<IOS_WString*>(ZIM_CreateObject(kZIMObjWString, nullptr)));
-    EXPECT_EQ(qm_testing::PendingAllocationFailures(), 1);
-    qm_testing::FailNextAllocations(0);
     ASSERT_TRUE(text != nullptr);
     EXPECT_EQ(text->Len(), 0);
+    EXPECT_EQ(text->GetSize(), 63);
     EXPECT_EQ(TestHost::sAsked, std::vector<std::string>{"first"});
 }
 

@@ -179,7 +179,8 @@ TEST(UniNamedContainer, TheTargetsCaseRuleHoldsInTheBlockToo)
     EXPECT_EQ(live, 0);
 }
 
-TEST(UniNamedContainer, ARefusedAdditionLeavesTheItemWithTheCallerAndTheNameUnknown)
+// A name over 256 characters is kept as its first 256, in the block as in the target.
+TEST(UniNamedContainer, ARefusedAdditionLeavesTheItemWithTheCallerAndALongNameIsCut)
 {
     int live = 0;
     {
@@ -188,15 +189,15 @@ TEST(UniNamedContainer, ARefusedAdditionLeavesTheItemWithTheCallerAndTheNameUnkn
         std::string longest(static_cast<size_t>(kZIMNamedArrayMaxName), 'n');
         std::string tooLong(static_cast<size_t>(kZIMNamedArrayMaxName) + 1, 'n');
         CountedItem kept(live);  // on the stack: freeing it as an entry would crash
-        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(tooLong.data(), &kept), 0);
         EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(nullptr, &kept), 0);
         EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(longest.data(), nullptr), 0);
-        EXPECT_EQ(blocks.Exist(tooLong.data()), 0);
         EXPECT_EQ(blocks.Exist(longest.data()), 0);
-        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(longest.data(), new CountedItem(live)), 1);
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(tooLong.data(), new CountedItem(live)), 1);
         EXPECT_EQ(blocks.Exist(longest.data()), 1);
+        EXPECT_EQ(blocks.Exist(tooLong.data()), 1);
         blocks.FinishBlock();
         EXPECT_EQ(target.SetupNextName(), 1) << "only the accepted entry moved";
+        EXPECT_EQ(std::string(target.GetDataName(0)), longest);
         EXPECT_NE(target.GetAsZIMUniNamedArrayItem(longest.data()), nullptr);
         EXPECT_EQ(live, 2);
     }

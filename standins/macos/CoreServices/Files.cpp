@@ -1055,11 +1055,17 @@ OSErr GetVRefNum(short refNum, short* vRefNum)
 
 namespace {
 bool gSkipDiskSync = false;   // test face: flushing leaves data-fork bytes to the system
+long gFailingDiskSyncs = 0;   // test face: data-fork flushes still to fail
 }  // namespace
 
 void qm_testing::SkipDiskSync(bool on)
 {
     gSkipDiskSync = on;
+}
+
+void qm_testing::FailNextDiskSyncs(long count)
+{
+    gFailingDiskSyncs = count > 0 ? count : 0;
 }
 
 OSErr FSFlushFork(FSIORefNum forkRefNum)
@@ -1069,6 +1075,10 @@ OSErr FSFlushFork(FSIORefNum forkRefNum)
         return rfNumErr;
     if (fork->resource)
         return StoreResourceFork(*fork);
+    if (gFailingDiskSyncs > 0) {
+        --gFailingDiskSyncs;
+        return ioErr;
+    }
     if (!gSkipDiskSync && fsync(fork->fd) != 0 && errno != EINVAL)
         return ErrnoToOSErr(errno);
     return noErr;
@@ -1358,4 +1368,5 @@ void qm_testing::ResetFiles()
     SetAppleDoubleForced(false);
     SetListingKindsHidden(false);
     gSkipDiskSync = false;
+    gFailingDiskSyncs = 0;
 }

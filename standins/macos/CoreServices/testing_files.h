@@ -1,6 +1,6 @@
 // testing_files.h — test face of the File Manager and Folder Manager: force the AppleDouble
-// side files, choose the program's folder, hide the kinds of listed entries, skip the disk
-// sync, count open forks and status calls, reset.
+// side files, choose the program's folder, hide the kinds of listed entries, skip or fail the
+// disk sync, count open forks and status calls, reset.
 #pragma once
 
 namespace qm_testing {
@@ -17,6 +17,9 @@ void HideListingKinds(bool on);
 // While on, flushing a data fork hands its bytes to the system without waiting for the disk
 // (for fuzz targets, which write thousands of small files a second).
 void SkipDiskSync(bool on);
+// The next `count` flushes of a data fork fail with ioErr, as on a disk that cannot take the
+// bytes; 0 ends the failures.
+void FailNextDiskSyncs(long count);
 // The root volume's name is read from QM_ROOT_VOLUME once; after a test changes the setting
 // this makes the next use read it again.
 void ReadRootVolumeNameAgain();
@@ -38,8 +41,8 @@ void ResetFileCallCounts();
 // catalog question registers an item only when it asks for ids.
 long RegisteredNodeCount();
 // Closes every open fork (writing pending resource-fork bytes), forgets the directory ids
-// given out, reads the root volume's name again at its next use, switches the AppleDouble switch, the hidden listing kinds and the skipped disk
-// sync off and the program folder back.
+// given out, reads the root volume's name again at its next use, switches the AppleDouble switch, the hidden listing kinds, the skipped disk
+// sync and the failing disk syncs off and the program folder back.
 void ResetFiles();
 
 }  // namespace qm_testing
