@@ -119,7 +119,7 @@ with open(sys.argv[1], "wb") as f:
             chunk(b"IDAT", data) + chunk(b"IEND", b""))
 PY
 # The run's one message is the search's own.
-search_message='message "No file was found for 3 pictures." answered 1'
+search_message='message "Pictures for which no file was found: 3" answered 1'
 for dropped in dropped.fifo dropped.jpg dropped.png; do
   play "drop_${dropped#*.}" "reply 1" "drop 10 $dropped" "press 8"
   [ "$(grep '^message ' "$ex/drop_${dropped#*.}.txt")" = "$search_message" ] ||
