@@ -11,6 +11,10 @@
 // Oracle: after a fill that succeeds, every plain text cell of the answer that the table
 // shows in a cell of its own holds the answer's text, read as UTF-8 when its flags say so and
 // in the system encoding otherwise; a cell repeating the text above holds the column's info.
+// Which template column an answer's column takes its kind from follows the repeat columns: the
+// run is cut to its first column and widened by columns inserted after it, which hold only a
+// copy of that column's first-row store (no picture, and its info only where the first row is
+// the body's template).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -220,8 +224,55 @@ bool HoldsAnchors(const lh::WideString& text)
            text.find(lh::kOwnedItemAnchor) != lh::WideString::npos;
 }
 
-void Check(lh::Database& db, lh::UID table, const Answer& answer, bool staticHead, uint8_t infoColumns,
-           uint8_t pictureColumns)
+// The template columns' kinds as the answer's columns meet them after the repeat columns were
+// handled: bit j of the masks for answer column j.
+struct ColumnKinds {
+    uint32_t info = 0, picture = 0;
+};
+
+ColumnKinds KindsAfterRepeats(int32_t templateColumns, uint8_t repeatColumns, uint8_t infoColumns,
+                              uint8_t pictureColumns, long answerColumns, bool infoInFirstRow)
+{
+    int32_t first = -1, run = 0;
+    for (int32_t c = 0; c < templateColumns; ++c) {
+        bool repeat = (repeatColumns >> c & 1) != 0;
+        if (repeat && first < 0)
+            first = c;
+        if (repeat && c == first + run)
+            ++run;
+        else if (first >= 0)
+            break;
+    }
+    ColumnKinds kinds;
+    if (first < 0) {
+        kinds.info = infoColumns;
+        kinds.picture = pictureColumns;
+        return kinds;
+    }
+    const long left = templateColumns - run + 1;   // the run cut to its first column
+    const long count = left < answerColumns ? answerColumns - left + 1 : 1;
+    for (long j = 0; j < std::max<long>(answerColumns, left + count - 1) && j < 32; ++j) {
+        long source = j;          // the template column the answer's column was made from
+        bool inserted = false;    // a column the fill put in after the run's first
+        if (j > first && j < first + count)
+            inserted = true;
+        else if (j >= first + count)
+            source = j - count + run;
+        if (inserted) {
+            if (infoInFirstRow && (infoColumns >> first & 1) != 0)
+                kinds.info |= 1u << j;
+            continue;
+        }
+        if (source < templateColumns && (infoColumns >> source & 1) != 0)
+            kinds.info |= 1u << j;
+        if (source < templateColumns && (pictureColumns >> source & 1) != 0)
+            kinds.picture |= 1u << j;
+    }
+    return kinds;
+}
+
+void Check(lh::Database& db, lh::UID table, const Answer& answer, bool staticHead, uint32_t infoColumns,
+           uint32_t pictureColumns)
 {
     lh::TableGrid grid;
     if (!lh::ReadTableGrid(db, table, &grid))
@@ -311,8 +362,12 @@ void Run(const uint8_t* data, size_t size)
     inSetCoreHandler(&core);
     {
         CInTable adapter;
+        // A refresh keeps the table's columns as they are; a rebuild handles the repeat columns.
+        const ColumnKinds kinds = refresh ? ColumnKinds{infoColumns, pictureColumns}
+                                          : KindsAfterRepeats(templateColumns, repeatColumns, infoColumns,
+                                                              pictureColumns, answerColumns, bodyRow == 0);
         if (adapter.Initalize(table) == 0 && adapter.AdjustTable(&info) == 0)
-            Check(*db, table, answer, staticHead, infoColumns, pictureColumns);
+            Check(*db, table, answer, staticHead, kinds.info, kinds.picture);
     }
     inSetCoreHandler(nullptr);
 }
