@@ -33,6 +33,7 @@
 #include "InTable.h"
 #include "ZIM_ObjectIds.h"
 #include "ZMData.h"
+#include "null_link_service.h"
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
@@ -66,16 +67,12 @@ long SlotId(const char (&code)[5])
 
 // A link service that reads a template cell's flags through a slug adapter, as the real one
 // does, and the table's flags from the input.
-class TableLinks final : public IApp_Tolvane {
+class TableLinks final : public NullLinkService {
 public:
     long tableFlags = 0;
     short rebuild = 1;
 
     void Release() override {}
-    long Reserved1() override { return 0; }
-    long Reserved2() override { return 0; }
-    long Reserved3() override { return 0; }
-    void GetNamedValue(char*, IOS_String*) override {}
     short QueryLink(long, long, long, long, IOS_String*, short*) override { return -1; }
     short ReadLinkFlags(long uid, long* flags) override
     {
@@ -91,21 +88,9 @@ public:
         *flags = value;
         return 1;
     }
-    long Reserved7() override { return 0; }
     short LoadPictureIntoBox(long, char*, long) override { return 1; }
     short RebuildTableWanted() override { return rebuild; }
     void ReadExtendedInfo(long, IOS_String* text) override { text->Set(const_cast<char*>("")); }
-    short CompleteFileName(IOS_String*) override { return 0; }
-    long Reserved12() override { return 0; }
-    short FitReloadedPicture() override { return 0; }
-    short MayDeleteHiddenRange(long, long, long) override { return 1; }
-    long Reserved15() override { return 0; }
-    short AdjustThreadedTableFrames() override { return 0; }
-    short IsLinkKnown(long) override { return 0; }
-    void NoteUnknownLink(long) override {}
-    short AlertsWanted() override { return 0; }
-    void LogError(short, long, char*) override {}
-    long Reserved21() override { return 0; }
 };
 
 struct Cell {

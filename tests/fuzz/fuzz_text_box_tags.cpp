@@ -32,20 +32,16 @@
 #include "layouthost/LHTextFlow.h"
 #include "layouthost/LHTextModel.h"
 #include "layouthost/testing.h"
+#include "null_link_service.h"
 
 namespace {
 
 const char kAnswer[] = "Answer";
 
 // A link service that knows every link or none; known links read as kAnswer in plain text.
-class Links final : public IApp_Tolvane {
+class Links final : public NullLinkService {
 public:
     explicit Links(bool known) : mKnown(known) {}
-    void Release() override { delete this; }
-    long Reserved1() override { return 0; }
-    long Reserved2() override { return 0; }
-    long Reserved3() override { return 0; }
-    void GetNamedValue(char*, IOS_String*) override {}
     short QueryLink(long, long, long, long, IOS_String* text, short* state) override
     {
         if (text != nullptr)
@@ -59,21 +55,9 @@ public:
         *flags = 0;
         return 1;
     }
-    long Reserved7() override { return 0; }
-    short LoadPictureIntoBox(long, char*, long) override { return 0; }
     short RebuildTableWanted() override { return 1; }
-    void ReadExtendedInfo(long, IOS_String*) override {}
     short CompleteFileName(IOS_String*) override { return 1; }
-    long Reserved12() override { return 0; }
-    short FitReloadedPicture() override { return 0; }
-    short MayDeleteHiddenRange(long, long, long) override { return 1; }
-    long Reserved15() override { return 0; }
-    short AdjustThreadedTableFrames() override { return 0; }
     short IsLinkKnown(long) override { return mKnown ? 1 : 0; }
-    void NoteUnknownLink(long) override {}
-    short AlertsWanted() override { return 0; }
-    void LogError(short, long, char*) override {}
-    long Reserved21() override { return 0; }
 
 private:
     bool mKnown;

@@ -21,6 +21,7 @@
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextFlow.h"
 #include "layouthost/LHTextModel.h"
+#include "null_link_service.h"
 #include "plugin_test_support.h"
 
 namespace text_box_test {
@@ -36,14 +37,9 @@ struct LinkScript {
     std::vector<std::string> calls;
 };
 
-class ScriptedLinks final : public IApp_Tolvane {
+class ScriptedLinks final : public NullLinkService {
 public:
     explicit ScriptedLinks(LinkScript* script) : mScript(script) {}
-    void Release() override { delete this; }
-    long Reserved1() override { return 0; }
-    long Reserved2() override { return 0; }
-    long Reserved3() override { return 0; }
-    void GetNamedValue(char*, IOS_String*) override {}
     short QueryLink(long kind, long p1, long p2, long p3, IOS_String* text, short* state) override
     {
         mScript->calls.push_back("QueryLink " + std::to_string(kind) + " " + std::to_string(p1) + " " + std::to_string(p2) +
@@ -59,7 +55,6 @@ public:
     {
         return mScript->flags && mScript->flags(uid, flags) ? 1 : 0;
     }
-    long Reserved7() override { return 0; }
     short LoadPictureIntoBox(long frame, char* file, long flags) override
     {
         mScript->calls.push_back("LoadPictureIntoBox " + std::to_string(frame) + " " + std::string(file != nullptr ? file : "") +
@@ -67,18 +62,9 @@ public:
         return mScript->loadAnswer;
     }
     short RebuildTableWanted() override { return 1; }
-    void ReadExtendedInfo(long, IOS_String*) override {}
     short CompleteFileName(IOS_String*) override { return 1; }
-    long Reserved12() override { return 0; }
-    short FitReloadedPicture() override { return 0; }
-    short MayDeleteHiddenRange(long, long, long) override { return 1; }
-    long Reserved15() override { return 0; }
-    short AdjustThreadedTableFrames() override { return 0; }
     short IsLinkKnown(long p1) override { return mScript->answers.count(p1) != 0 ? 1 : 0; }
     void NoteUnknownLink(long p1) override { mScript->calls.push_back("NoteUnknownLink " + std::to_string(p1)); }
-    short AlertsWanted() override { return 0; }
-    void LogError(short, long, char*) override {}
-    long Reserved21() override { return 0; }
 
 private:
     LinkScript* mScript;
