@@ -307,3 +307,34 @@ TEST(PictureSources, DamagedTreeGivesTheSameAnswerEveryTimeAndClosingWritesNothi
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
     }
 }
+
+// Both PDF libraries make a table entry for every object number up to the largest one a
+// document names, whether or not the object is there: a document naming objects far beyond
+// what its bytes can hold is refused before either library reads it; one naming numbers
+// within that opens as ever.
+TEST(PictureSources, ADocumentNamingObjectsFarBeyondItsBytesIsRefusedUnread)
+{
+    const std::string pages =
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+        "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 8 6]>>endobj\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool opens;
+    } cases[] = {
+        {"an object numbered far beyond", pages + "22222222 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n", false},
+        {"a table far beyond", pages + "trailer<</Root 1 0 R/Size 22222222>>\n%%EOF\n", false},
+        {"an object numbered within", pages + "100000 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n", true},
+        {"a table within", pages + "trailer<</Root 1 0 R/Size 100000>>\n%%EOF\n", true},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        CGPDFDocumentRef doc = DocumentOf(c.bytes);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(doc != nullptr, c.opens) << c.name;
+        if (doc != nullptr) {
+            EXPECT_NE(CGPDFDocumentGetPage(doc, 1), nullptr) << c.name;
+            CGPDFDocumentRelease(doc);
+        }
+    }
+}

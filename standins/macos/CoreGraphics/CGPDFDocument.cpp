@@ -13,6 +13,7 @@
 #include <qpdf/qpdf-c.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -190,9 +191,64 @@ poppler::page* PopplerPageOf(CGPDFPageRef page)
     return page->mPopplerPage.get();
 }
 
+// The largest object number the document names, where both libraries size their tables by
+// it: an object defined ("12 0 obj") or a cross-reference table's /Size. Never more than
+// `beyond`: the scan stops counting there.
+unsigned long long LargestObjectNumber(const QMBytes& bytes, unsigned long long beyond)
+{
+    const unsigned char* b = bytes.data();
+    const size_t n = bytes.size();
+    auto digitsBefore = [&](size_t end, size_t& start) {   // a run of digits ending before `end`
+        start = end;
+        while (start > 0 && isdigit(b[start - 1]))
+            --start;
+        return start < end;
+    };
+    auto number = [&](size_t from, size_t to) {
+        unsigned long long v = 0;
+        for (size_t i = from; i < to && v <= beyond; ++i)
+            v = v * 10 + (b[i] - '0');
+        return v;
+    };
+    auto blank = [&](size_t i) { return b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n' || b[i] == '\f' || b[i] == 0; };
+    unsigned long long largest = 0;
+    for (size_t i = 0; i + 3 <= n && largest <= beyond; ++i) {
+        if (b[i] == 'o' && b[i + 1] == 'b' && b[i + 2] == 'j') {
+            // "N G obj": blanks, the generation, blanks, the number.
+            size_t at = i, genStart = 0, numStart = 0;
+            while (at > 0 && blank(at - 1))
+                --at;
+            if (at == i || !digitsBefore(at, genStart))
+                continue;
+            at = genStart;
+            while (at > 0 && blank(at - 1))
+                --at;
+            if (at == genStart || !digitsBefore(at, numStart))
+                continue;
+            largest = std::max(largest, number(numStart, at));
+        } else if (b[i] == '/' && n - i > 5 && memcmp(b + i + 1, "Size", 4) == 0) {
+            size_t at = i + 5;
+            while (at < n && blank(at))
+                ++at;
+            size_t end = at;
+            while (end < n && isdigit(b[end]))
+                ++end;
+            largest = std::max(largest, number(at, end));
+        }
+    }
+    return largest;
+}
+
 CGPDFDocumentRef OpenDocument(std::shared_ptr<const QMBytes> bytes)
 {
     if (bytes->empty() || bytes->size() > static_cast<size_t>(INT32_MAX))
+        return nullptr;
+    // Both libraries make a table entry for every object number up to the largest one the
+    // document names, whatever it holds: a few bytes naming object 22,222,222 cost 900 MB
+    // and seconds. A document names at most 64 objects a byte (a million for any small one),
+    // more than compressed object streams hold; one naming more is refused unread.
+    const unsigned long long most = std::max<unsigned long long>(1ULL << 20, 64ULL * bytes->size());
+    if (LargestObjectNumber(*bytes, most) > most)
         return nullptr;
     poppler::set_debug_error_function(QuietPoppler, nullptr);
     QMCGPDFDocument* doc = new (std::nothrow) QMCGPDFDocument;
