@@ -111,6 +111,11 @@ std::string Gif(unsigned width, unsigned height, const uint32_t (&palette)[4], c
     return g;
 }
 
+// Puts back the bounds a page's drawing runs with when the test that changed them ends.
+struct DrawBoundsPutBack {
+    ~DrawBoundsPutBack() { qm_testing::ResetWebPageDrawBounds(); }
+};
+
 // --- The fixture ---------------------------------------------------------------------------
 
 constexpr short kViewLeft = 20, kViewTop = 30, kViewWidth = 300, kViewHeight = 200;
@@ -397,9 +402,7 @@ TEST_F(WebViewRenderTest, AHugeHostileOrFarPageIsABlankViewThatSaysWhy)
 // drawing is stopped at its bounds, the view says why, and the next page is drawn as ever.
 TEST_F(WebViewRenderTest, APageThatWouldHoldTheWindowIsStoppedAtItsBoundsAndSaysWhy)
 {
-    struct Bounds {
-        ~Bounds() { qm_testing::ResetWebPageDrawBounds(); }
-    } reset;
+    DrawBoundsPutBack putBack;
     const std::string colour = "<body style=\"margin:0;background:#c00000\">";
     std::string nested = colour;
     for (int i = 0; i < 24; ++i)
@@ -439,9 +442,7 @@ TEST_F(WebViewRenderTest, APageThatWouldHoldTheWindowIsStoppedAtItsBoundsAndSays
 // answered, a crash), leaving the pixels as they were.
 TEST(PageDrawing, BringsBackOnlyAFinishedDrawingAndStopsOneThatPassesItsBounds)
 {
-    struct Bounds {
-        ~Bounds() { qm_testing::ResetWebPageDrawBounds(); }
-    } reset;
+    DrawBoundsPutBack putBack;
     using qm_web::DrawOutcome;
     auto red = [](cairo_t* cr) -> long {
         cairo_set_source_rgb(cr, 1, 0, 0);
