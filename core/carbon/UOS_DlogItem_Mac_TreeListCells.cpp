@@ -208,13 +208,9 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
             DrawText(context, at.storage->mCols.TextOf(static_cast<size_t>(at.col)), text, height, active, selected);
             break;
         }
-        case kTLKind_Picture: {
-            // A pixel's margin all round: the pictures of neighbouring rows do not meet.
-            Rect inside = cell;
-            InsetRect(&inside, 1, 1);
-            DrawImage(at.cell->mPicture, inside);
+        case kTLKind_Picture:
+            DrawImage(at.cell->mPicture, cell);
             break;
-        }
         case kTLKind_PictureText:
         case kTLKind_TreePictureText: {
             Rect image{static_cast<short>(cell.top + 2), static_cast<short>(cell.left + 2),

@@ -75,7 +75,8 @@ public:
     short DlogDetach(void* host) override;
     short OS_SetWindowPlacementOW(long how) override;
     using COS_Dlog_Uni::OS_CloseOKOW;
-    short OS_CloseOKOW(long how);
+    // The platform's own operation after the inherited ones: closes as OS_CloseOW does; 1.
+    virtual short OS_CloseOKOW(long how);
 
     // Creates every described item (numbers 1-9999) and sends group boxes to the back.
     short CreateDialogItems();

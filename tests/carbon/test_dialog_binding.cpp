@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_binding_support.h"
+#include "vtable_slots.h"
 
 namespace binding_test {
 namespace {
@@ -397,6 +398,29 @@ TEST_F(DialogOpenTest, RegisteredAtStartOfTheCore)
     COS_Dlog_Uni* platform = ZIM_NewPlatformDialog(1, nullptr);
     EXPECT_NE(dynamic_cast<COS_Dlog_Mac*>(platform), nullptr);
     delete platform;
+}
+
+// The platform's OK close is a virtual operation of its own, the first after the 34 it
+// inherits, and closes the dialog as the plain close does.
+TEST_F(DialogOpenTest, TheOKCloseFollowsTheInheritedOperationsAndClosesTheDialog)
+{
+    using qm_test::SlotOf;
+    const long first = SlotOf(&COS_Dlog_Uni::OS_OpenDlogOW);
+    const long placement = SlotOf(&COS_Dlog_Uni::OS_SetWindowPlacementOW);
+    const long okClose = SlotOf(static_cast<short (COS_Dlog_Mac::*)(long)>(&COS_Dlog_Mac::OS_CloseOKOW));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(placement - first, 33) << "34 inherited operations";
+    EXPECT_EQ(okClose, placement + 1);
+
+    CB_LLArray tree;
+    FillDescription(tree, 613, 200, 100, {{1, kDlogItem_Btn, 10, 10, 30, 90, "OK"}});
+    HookDialog* dialog = Open(tree);
+    ASSERT_NE(dialog, nullptr);
+    qm_testing::RunPending();
+    COS_Dlog_Mac* platform = dialog->Platform();
+    EXPECT_EQ(platform->OS_CloseOKOW(1), 1);
+    EXPECT_EQ(HookDialog::sLive, 0) << "closed outside any handler: deleted at once";
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
 }
 
 }  // namespace

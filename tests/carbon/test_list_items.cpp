@@ -1090,9 +1090,9 @@ TEST_F(TreeListCellTest, CheckPopupAndPictureCellsAreDrawnIntoTheLog)
     EXPECT_EQ(Ops("textbox").front().state, kThemeTextColorBlack);
 }
 
-// A picture cell shows its picture whole at the picture's own shape, centred in the cell and a
-// pixel clear of its edges, so that the pictures of neighbouring rows never meet: a wide
-// picture fills the cell's height, so does a tall one, a very wide one its width.
+// A picture cell shows its picture whole at the picture's own shape, as large as the cell
+// allows and centred in it: a wide picture fills the cell's height, so does a tall one, a
+// very wide one its width.
 TEST_F(TreeListCellTest, APictureCellShowsItsPictureAtItsShapeCentred)
 {
     struct Shape {
@@ -1110,6 +1110,7 @@ TEST_F(TreeListCellTest, APictureCellShowsItsPictureAtItsShapeCentred)
         Draw();
         Rect cell{};
         GetDataBrowserItemPartBounds(mList->GetControl(), Id(mRow), 10003, kDataBrowserPropertyEnclosingPart, &cell);
+        cell.left += 1;   // the cell's content starts a pixel in
         std::vector<qm_testing::DrawOp> pictures = Ops("picture");
         ASSERT_FALSE(pictures.empty()) << shape.width << " x " << shape.height;
         const Rect r = pictures.front().rect;
@@ -1117,16 +1118,69 @@ TEST_F(TreeListCellTest, APictureCellShowsItsPictureAtItsShapeCentred)
         const std::string what = std::to_string(shape.width) + " x " + std::to_string(shape.height);
         EXPECT_NEAR(static_cast<double>(w) * shape.height / shape.width, static_cast<double>(h), 1.0)
             << what << ": its shape";
-        EXPECT_GE(r.left, cell.left + 2) << what;   // the cell's content starts a pixel in
-        EXPECT_LE(r.right, cell.right - 1) << what;
-        EXPECT_GE(r.top, cell.top + 1) << what;
-        EXPECT_LE(r.bottom, cell.bottom - 1) << what;
-        EXPECT_NEAR(r.left - (cell.left + 2), (cell.right - 1) - r.right, 1) << what << ": centred across";
-        EXPECT_NEAR(r.top - (cell.top + 1), (cell.bottom - 1) - r.bottom, 1) << what << ": centred down";
-        EXPECT_TRUE(h == cell.bottom - cell.top - 2 || w == cell.right - cell.left - 3) << what << ": as large as fits";
+        EXPECT_GE(r.left, cell.left) << what;
+        EXPECT_LE(r.right, cell.right) << what;
+        EXPECT_GE(r.top, cell.top) << what;
+        EXPECT_LE(r.bottom, cell.bottom) << what;
+        EXPECT_NEAR(r.left - cell.left, cell.right - r.right, 1) << what << ": centred across";
+        EXPECT_NEAR(r.top - cell.top, cell.bottom - r.bottom, 1) << what << ": centred down";
+        EXPECT_TRUE(h == cell.bottom - cell.top || w == cell.right - cell.left) << what << ": as large as fits";
         mList->SetPictureOW(mRow, 3, &mPicture);
         DisposeHandle(image);
     }
+}
+
+// What a person sees of a picture cell, pixel by pixel, against a drawing of what belongs
+// there: a square picture fitted into the row's whole height, centred across the cell, and
+// the cell's background (the selected row's highlight) around it.
+TEST_F(TreeListCellTest, APictureCellLooksLikeItsPictureFittedIntoTheCell)
+{
+    std::vector<uint8_t> bytes(512, 0);
+    const std::vector<uint8_t> picture = qm_test::SolidPictureOf(40, 40, 0xFFE02020);
+    bytes.insert(bytes.end(), picture.begin(), picture.end());
+    Handle image = qm_test::ToHandle(bytes);
+    COS_TLCellDataInfo data;
+    data.mPicture = reinterpret_cast<Picture**>(image);
+    mList->SetPictureOW(mRow, 3, &data);
+    mList->SelRowOW(mRow);
+    Rect cell{};
+    GetDataBrowserItemPartBounds(mList->GetControl(), Id(mRow), 10003, kDataBrowserPropertyEnclosingPart, &cell);
+    cell.left += 1;   // the cell's content starts a pixel in
+    const long cellWidth = cell.right - cell.left, cellHeight = cell.bottom - cell.top;
+    ASSERT_GT(cellWidth, cellHeight) << "a cell wider than high, so the height decides";
+
+    qm_testing::WindowImage shown;
+    ASSERT_TRUE(qm_testing::RenderWindow(mDialog->Window(), shown));
+    auto isPicture = [](uint32_t p) { return qm_test::Red(p) > 180 && qm_test::Green(p) < 90 && qm_test::Blue(p) < 90; };
+    auto isCell = [&](uint32_t p) { return isPicture(p) || qm_test::IsBluish(p); };
+    // The row as the window shows it: the rows of the cell's columns painted as the cell.
+    long top = -1, rows = 0;
+    for (long y = 0; y < shown.height - shown.contentTop; ++y) {
+        bool whole = true;
+        for (long x = cell.left; x < cell.right && whole; ++x)
+            whole = isCell(shown.AtContent(x, y));
+        if (whole) {
+            top = top < 0 ? y : top;
+            ++rows;
+        }
+    }
+    ASSERT_EQ(rows, cellHeight) << "the selected cell shows as one block of its height";
+    // The drawing of what should be there: the picture as a square of the cell's height.
+    const long side = cellHeight, left = cell.left + (cellWidth - side) / 2;
+    auto expected = [&](long x, long y) { return x >= left && x < left + side && y >= top && y < top + side; };
+    long wrong = 0;
+    std::string first;
+    for (long y = top; y < top + cellHeight; ++y)
+        for (long x = cell.left; x < cell.right; ++x)
+            if (isPicture(shown.AtContent(x, y)) != expected(x, y)) {
+                if (first.empty())
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                ++wrong;
+            }
+    EXPECT_EQ(wrong, 0) << "pixels unlike the drawing, the first at " << first << ", in a cell of " << cellWidth
+                        << " x " << cellHeight;
+    mList->SetPictureOW(mRow, 3, &mPicture);
+    DisposeHandle(image);
 }
 
 TEST_F(TreeListCellTest, PicturesLoadOnlyFromWhatExists)
