@@ -17,8 +17,9 @@ public:
     virtual long AppendMenuItemTxt(MenuRef menu, char* text) = 0;                 // slot 2
     virtual short SetMenuItemText(MenuRef menu, long item, char* text) = 0;       // slot 3
     virtual short GetMenuItemText(MenuRef menu, long item, char* text, long& length) = 0;  // slot 4
-    virtual void EnableMenuItem(MenuRef menu, long item, short enable) = 0;       // slot 5
-    virtual void CheckMenuItem(MenuRef menu, long item, short check) = 0;         // slot 6
+    // Both answer the state given, or 0 when the menu has no such item.
+    virtual short EnableMenuItem(MenuRef menu, long item, short enable) = 0;      // slot 5
+    virtual short CheckMenuItem(MenuRef menu, long item, short check) = 0;        // slot 6
     virtual MenuRef AppendMenu(char* title) = 0;                                  // slot 7
     virtual MenuRef CreateHierMenu(MenuRef menu, long item) = 0;                  // slot 8
     virtual long CountMenuItems(MenuRef menu) = 0;                                // slot 9

@@ -1,6 +1,6 @@
 // IOS_Document.h — the host's open documents (object identifier 10): iteration, the current
-// document and its path. Core and hosts include this one header, so the 19 slots keep one
-// order. Never reorder. Document ids are signed 32-bit numbers; -1 means none or the end.
+// document and its path. Core and hosts include this one header, so the 19 operations and the
+// destructor after them keep one order. Never reorder. Document ids are signed 32-bit numbers; -1 means none or the end.
 #pragma once
 
 class IOS_FixedValue;
@@ -33,5 +33,5 @@ public:
     virtual short CopyCurboxToDocument(long doc, long page, IOS_FixedValue* top, IOS_FixedValue* left) = 0;  // slot 18
 
 protected:
-    ~IOS_Document() = default;
+    virtual ~IOS_Document() = default;                                                // slots 19, 20
 };

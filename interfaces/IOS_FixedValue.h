@@ -1,7 +1,8 @@
 // IOS_FixedValue.h — the interface form of one layout measure (object identifier 11), held by
 // the host in its own unit and precision. Core and plug-in include this one header, so the
-// 20 slots below keep one order: never reorder. Binary operations take the other operand as a
-// measure of the same host and change this object; comparisons answer non-zero for true.
+// 20 operations below and the destructor after them keep one order: never reorder. Binary
+// operations take the other operand as a measure of the same host and change this object;
+// comparisons answer non-zero for true.
 #pragma once
 
 class IOS_String;
@@ -32,7 +33,7 @@ public:
     virtual long Truncate() = 0;                                 // slot 19: the value cut toward zero; the value stays
 
 protected:
-    ~IOS_FixedValue() = default;
+    virtual ~IOS_FixedValue() = default;                                              // slots 20, 21
 };
 
 // Units of ConvertToChar.

@@ -1,6 +1,7 @@
 // IOS_LayoutHelpers.h — questions and commands about the host's current document, its
 // selection and its pages (object identifier 4), and the image-information record. Core and
-// hosts include this one header, so the 53 slots keep one order. Never reorder.
+// hosts include this one header, so the 53 operations and the destructor after them keep one
+// order. Never reorder.
 #pragma once
 #include <cstdint>
 
@@ -114,7 +115,7 @@ public:
     virtual short GetConnectionsVisibleState() = 0;                               // slot 13
     virtual short RedrawScreen() = 0;                                             // slot 14
     virtual long CountDocs() = 0;                                                 // slot 15
-    virtual short SetupNextSelection() = 0;                                       // slot 16
+    virtual long SetupNextSelection() = 0;                                        // slot 16
     virtual long NextSelection() = 0;                                             // slot 17
     virtual short IsMultiSelection() = 0;                                         // slot 18
     virtual short DeleteBox(long box) = 0;                                        // slot 19
@@ -155,5 +156,5 @@ public:
     virtual short ExtendedSave() = 0;                                             // slot 52
 
 protected:
-    ~IOS_LayoutHelpers() = default;
+    virtual ~IOS_LayoutHelpers() = default;                                           // slots 53, 54
 };

@@ -1,6 +1,6 @@
 // IOS_PictureBox.h — the picture of one picture box (object identifier 5): its state, its
-// file path and the loading of a new file. Core and hosts include this one header, so the 15
-// slots keep one order. Never reorder.
+// file path and the loading of a new file. Core and hosts include this one header, so the 14
+// operations and the destructor after them keep one order. Never reorder.
 #pragma once
 
 class IOS_FixedValue;
@@ -44,10 +44,7 @@ public:
     virtual short GetPictureSize(IOS_FixedValue* width, IOS_FixedValue* height) = 0;  // slot 11
     virtual short ExtractPreview(IOS_Handle* preview, long& length) = 0;          // slot 12
     virtual short GetPictureInfo(long what, long* value, IOS_FixedValue* measure, IOS_String* text) = 0;  // slot 13
-    // slot 14: 1 when the picture is stored inside the document, else 0 (also without a
-    // picture). Unlike GetPictureState the host does not look at the picture's file for it.
-    virtual short IsPictureEmbedded() = 0;
 
 protected:
-    ~IOS_PictureBox() = default;
+    virtual ~IOS_PictureBox() = default;                                              // slots 14, 15
 };

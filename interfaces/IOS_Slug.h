@@ -1,6 +1,6 @@
 // IOS_Slug.h — a block of bytes the host stores with a page item, a page or the document under
 // a four-character tag (object identifier 3). Core and hosts include this one header, so the
-// 7 slots keep one order. Never reorder.
+// 7 operations and the destructor after them keep one order. Never reorder.
 #pragma once
 
 class IOS_Slug {
@@ -15,5 +15,5 @@ public:
     virtual short Dispose() = 0;                                                  // slot 6
 
 protected:
-    ~IOS_Slug() = default;
+    virtual ~IOS_Slug() = default;                                                    // slots 7, 8
 };

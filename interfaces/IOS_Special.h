@@ -1,6 +1,6 @@
 // IOS_Special.h — the host's box iterator (object identifier 2): walks the boxes of a range of
 // pages of the current document that pass a filter. Core and hosts include this one header,
-// so the 4 slots keep one order. Never reorder.
+// so the 4 operations and the destructor after them keep one order. Never reorder.
 #pragma once
 
 // Filter bits of Initalize: picture boxes, and the bit the core adds for normal pages.
@@ -18,5 +18,5 @@ public:
     virtual long GetCurBox() = 0;                                                 // slot 3
 
 protected:
-    ~IOS_Special() = default;
+    virtual ~IOS_Special() = default;                                                 // slots 4, 5
 };

@@ -1,5 +1,6 @@
 // IOS_Styles.h — the paragraph and character styles of the host's documents (object
-// identifier 30). The core makes no call to it; the 9 slots keep one order. Never reorder.
+// identifier 30). The core makes no call to it; the 9 operations and the destructor after
+// them keep one order. Never reorder.
 #pragma once
 
 class IOS_String;
@@ -18,5 +19,5 @@ public:
     virtual short NextParaStyleInBox(long& start, long& end, IOS_WString* name) = 0;  // slot 8
 
 protected:
-    ~IOS_Styles() = default;
+    virtual ~IOS_Styles() = default;                                                  // slots 9, 10
 };

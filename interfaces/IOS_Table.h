@@ -1,6 +1,7 @@
 // IOS_Table.h — one table of the current document (object identifier 23). The core makes no
 // call to it; the table is part of the contract with the hosts, so the 14 slots keep one
-// order. Never reorder. Slots 12 and 13 have bodies here that a host may keep.
+// order. Never reorder. Slots 12 and 13 have bodies here that a host may keep: they answer
+// 29015, the operation is not implemented.
 #pragma once
 
 class IOS_FixedValue;
@@ -21,8 +22,8 @@ public:
     virtual long GetNextTable() = 0;                                              // slot 9
     virtual short LinkTableTo(long box) = 0;                                      // slot 10
     virtual short SetTableHeight(IOS_FixedValue* height) = 0;                     // slot 11
-    virtual short ResetToTable(long) { return 0; }                                // slot 12
-    virtual short GetAllTableCellStylesNames(IOS_String*) { return 0; }           // slot 13
+    virtual short ResetToTable(long) { return 29015; }                            // slot 12
+    virtual short GetAllTableCellStylesNames(IOS_String*) { return 29015; }       // slot 13
 
 protected:
     ~IOS_Table() = default;

@@ -1,5 +1,6 @@
 // IOS_TextBox.h — the text of one text box (object identifier 6). The core makes no call to
-// it; the table is part of the contract with the hosts, so the 18 slots keep one order.
+// it; the table is part of the contract with the hosts, so the 18 slots and the destructor
+// after them keep one order.
 // Never reorder. Slots 15 and 16 have bodies here that a host may keep; slot 17 is reserved.
 #pragma once
 
@@ -28,5 +29,5 @@ public:
     virtual long Reserved17() { return 0; }                                       // slot 17
 
 protected:
-    ~IOS_TextBox() = default;
+    virtual ~IOS_TextBox() = default;                                                 // slots 18, 19
 };

@@ -127,17 +127,19 @@ short IMAC_ApplicationMenu::GetMenuItemText(MenuRef menu, long item, char* text,
     return 1;
 }
 
-void IMAC_ApplicationMenu::EnableMenuItem(MenuRef menu, long item, short enable)
+short IMAC_ApplicationMenu::EnableMenuItem(MenuRef menu, long item, short enable)
 {
     if (enable)
         ::EnableMenuItem(menu, ItemOf(item));
     else
         ::DisableMenuItem(menu, ItemOf(item));
+    return enable;
 }
 
-void IMAC_ApplicationMenu::CheckMenuItem(MenuRef menu, long item, short check)
+short IMAC_ApplicationMenu::CheckMenuItem(MenuRef menu, long item, short check)
 {
     ::CheckMenuItem(menu, ItemOf(item), check != 0);
+    return check;
 }
 
 MenuRef IMAC_ApplicationMenu::AppendMenu(char* title)

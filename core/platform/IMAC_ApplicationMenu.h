@@ -21,8 +21,8 @@ public:
     // is not positive), so a buffer of the size given is never overrun; length receives the
     // number of characters copied.
     short GetMenuItemText(MenuRef menu, long item, char* text, long& length) override;
-    void EnableMenuItem(MenuRef menu, long item, short enable) override;
-    void CheckMenuItem(MenuRef menu, long item, short check) override;
+    short EnableMenuItem(MenuRef menu, long item, short enable) override;
+    short CheckMenuItem(MenuRef menu, long item, short check) override;
     // A new menu with the next menu id, inserted into the menu bar before menu 32000.
     MenuRef AppendMenu(char* title) override;
     // A new submenu with a submenu id, attached to the item; null when the pool is used up.

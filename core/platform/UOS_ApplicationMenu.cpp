@@ -71,16 +71,14 @@ short COS_ApplicationMenu::GetMenuItemText(MenuRef menu, long item, CString& tex
     return result;
 }
 
-void COS_ApplicationMenu::EnableMenuItem(MenuRef menu, long item, short enable)
+short COS_ApplicationMenu::EnableMenuItem(MenuRef menu, long item, short enable)
 {
-    if (mMenu != nullptr)
-        mMenu->EnableMenuItem(menu, item, enable);
+    return mMenu != nullptr ? mMenu->EnableMenuItem(menu, item, enable) : 0;
 }
 
-void COS_ApplicationMenu::CheckMenuItem(MenuRef menu, long item, short check)
+short COS_ApplicationMenu::CheckMenuItem(MenuRef menu, long item, short check)
 {
-    if (mMenu != nullptr)
-        mMenu->CheckMenuItem(menu, item, check);
+    return mMenu != nullptr ? mMenu->CheckMenuItem(menu, item, check) : 0;
 }
 
 short COS_ApplicationMenu::IsMenuItemEnabled(MenuRef menu, long item)

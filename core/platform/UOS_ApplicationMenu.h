@@ -28,8 +28,8 @@ public:
     short SetMenuItemTextRes(MenuRef menu, long item, short list, short index);
     // text is sized to 255 characters and filled by the menu object.
     short GetMenuItemText(MenuRef menu, long item, CString& text);
-    void EnableMenuItem(MenuRef menu, long item, short enable);
-    void CheckMenuItem(MenuRef menu, long item, short check);
+    short EnableMenuItem(MenuRef menu, long item, short enable);
+    short CheckMenuItem(MenuRef menu, long item, short check);
     short IsMenuItemEnabled(MenuRef menu, long item);
     short IsMenuItemChecked(MenuRef menu, long item);
     MenuRef CreateHierMenu(MenuRef menu, long item);  // null when no submenu could be made

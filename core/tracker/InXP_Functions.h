@@ -16,8 +16,7 @@ class IOS_String;
 // 0 and the picture state (0 present, 1 missing, 2 none, 3 embedded) in *state; without an
 // object *state becomes 0.
 long InXP_GetPictureState(long box, long* state);
-// 1 when the picture is embedded (state 3), else 0 (also without an object); the host does
-// not look at the picture's file for it, as it does for the whole state.
+// 1 when the picture state is 3 (embedded), else 0 (also without an object).
 long InXP_IsPictureEmbedded(long box);
 // The host's result; on 0 path becomes the picture's path, otherwise it keeps its text.
 long InXP_GetPicturePath(long box, CString& path);

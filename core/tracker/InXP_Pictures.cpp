@@ -75,7 +75,7 @@ long InXP_IsPictureEmbedded(long box)
     BoundPictureBox picture(box);
     if (picture.Missing())
         return 0;
-    return picture->IsPictureEmbedded() == 1 ? 1 : 0;
+    return picture->GetPictureState() == kPictureStateEmbedded ? 1 : 0;
 }
 
 long InXP_GetPicturePath(long box, CString& path)

@@ -34,7 +34,7 @@ public:
     short GetConnectionsVisibleState() override;
     short RedrawScreen() override;
     long CountDocs() override;
-    short SetupNextSelection() override;
+    long SetupNextSelection() override;
     long NextSelection() override;
     short IsMultiSelection() override;
     short DeleteBox(long box) override;

@@ -31,7 +31,6 @@ public:
     short GetPictureSize(IOS_FixedValue*, IOS_FixedValue*) override { return -1; }
     short ExtractPreview(IOS_Handle* preview, long& kind) override;
     short GetPictureInfo(long kind, long* value, IOS_FixedValue* measure, IOS_String* text) override;
-    short IsPictureEmbedded() override;
     // The adapter's own entries after the interface's: a content fit by mode through the
     // picture-fit service, and the answer to an image-information request for the box.
     virtual short AdjustPictureContent(long mode);

@@ -27,8 +27,8 @@ public:
     short Dispose() override;
 
     // The set-data command on the target carrying a copy of its store, with the adapter's
-    // dirty flag; null when unbound.
-    std::unique_ptr<lh::Command> CreateSlugModifyCmd();
+    // dirty flag; null when unbound. The adapter's own entry after the interface's.
+    virtual std::unique_ptr<lh::Command> CreateSlugModifyCmd();
 
     // Set by the table adapter around its queries of a cell: while the flag is 1 every slug
     // that is bound takes the cell (sTabCellCol, sTabCellRow) of table sTableModelUID.

@@ -177,6 +177,8 @@ long CInLayoutHelpers::GetCurBox()
         if (!focus->table.db->Exists(focus->table.uid))
             return 0;
         CInTable::sTableModelUID = focus->table.uid;
+        // The cell questions that follow take a row of at most 1; the column stays.
+        CInTable::sTabCellTopLeft.row = std::min<int32_t>(CInTable::sTabCellTopLeft.row, 1);
         return focus->table.uid;
     }
     return items.Length() == 1 ? items.At(0) : 0;
@@ -198,10 +200,10 @@ long CInLayoutHelpers::GetTextSelectionOffset(long* start, long* end)
     return mSelectionStart;
 }
 
-short CInLayoutHelpers::SetupNextSelection()
+long CInLayoutHelpers::SetupNextSelection()
 {
     mSelectionCursor = 0;
-    return static_cast<short>(GetCurBox());
+    return GetCurBox();
 }
 
 long CInLayoutHelpers::NextSelection()
@@ -746,9 +748,7 @@ short CInLayoutHelpers::GetDropDestination(DropDestinationInfoRec* info)
                 break;
             }
         }
-        // A drop on the pasteboard beside the pages lands on no page.
-        if (page == lh::kInvalidUID)
-            return -1;
+        // A drop on the pasteboard beside the pages lands on no page: page 0, no offsets.
     }
     info->page = static_cast<int32_t>(CInSpreadAndPages::GetPageNr(page) + 1);
     info->box = box;

@@ -92,17 +92,6 @@ long CInPictureBox::PictureStateOfLink(const lh::Database& db, lh::UID resource,
     return result;
 }
 
-short CInPictureBox::IsPictureEmbedded()
-{
-    // The stored state alone: an embedded picture is embedded whatever its file.
-    lh::Database* db = Document();
-    lh::UID picture = db == nullptr ? lh::kInvalidUID : FirstChild(*db, mBox);
-    if (picture == lh::kInvalidUID)
-        return 0;
-    lh::UID resource = QueryLinkResourceFromImage(*db, picture);
-    return resource != lh::kInvalidUID && lh::GetStoredState(*db, resource) == lh::kStoredEmbedded ? 1 : 0;
-}
-
 const std::string* CInPictureBox::LinkedFilePath() const
 {
     const lh::Database* db = Document();

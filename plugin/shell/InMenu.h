@@ -36,8 +36,8 @@ public:
     long AppendMenuItemTxt(MenuRef menu, char* text) override;
     short SetMenuItemText(MenuRef menu, long id, char* text) override;
     short GetMenuItemText(MenuRef menu, long id, char* text, long& length) override;
-    void EnableMenuItem(MenuRef menu, long id, short enable) override;
-    void CheckMenuItem(MenuRef menu, long id, short check) override;
+    short EnableMenuItem(MenuRef menu, long id, short enable) override;
+    short CheckMenuItem(MenuRef menu, long id, short check) override;
     MenuRef AppendMenu(char* title) override;
     MenuRef CreateHierMenu(MenuRef menu, long id) override;
     long CountMenuItems(MenuRef menu) override;

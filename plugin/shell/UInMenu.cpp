@@ -142,16 +142,22 @@ short CInMenu::GetMenuItemText(MenuRef, long id, char* text, long& length)
     return 1;
 }
 
-void CInMenu::EnableMenuItem(MenuRef, long id, short enable)
+short CInMenu::EnableMenuItem(MenuRef, long id, short enable)
 {
-    if (CInMenuItem* item = GetMenuItemByID(id))
-        item->enabled = enable;
+    CInMenuItem* item = GetMenuItemByID(id);
+    if (item == nullptr)
+        return 0;
+    item->enabled = enable;
+    return enable;
 }
 
-void CInMenu::CheckMenuItem(MenuRef, long id, short check)
+short CInMenu::CheckMenuItem(MenuRef, long id, short check)
 {
-    if (CInMenuItem* item = GetMenuItemByID(id))
-        item->checked = check;
+    CInMenuItem* item = GetMenuItemByID(id);
+    if (item == nullptr)
+        return 0;
+    item->checked = check;
+    return check;
 }
 
 short CInMenu::IsMenuItemChecked(MenuRef, long id)

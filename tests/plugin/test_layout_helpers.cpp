@@ -108,6 +108,17 @@ TEST_F(Helpers, SelectionOfSeveralItemsIsWalkedButNoCurrentBox)
     EXPECT_EQ(helpers.IsMultiSelection(), 0);
     EXPECT_EQ(helpers.IsTextContentMode(), 0);
     EXPECT_EQ(helpers.SelectItemsFromArray(nullptr), -1);
+
+    // The current box comes back whole, also where it does not fit 16 bits.
+    for (lh::UID uid : {lh::UID(65536), lh::UID(70000)}) {
+        db->SetNextUID(uid);
+        lh::UID far = lh::NewFrame(*db, s1, layer, {600, 10, 650, 60});
+        ASSERT_EQ(far, uid);
+        ASSERT_EQ(helpers.GotoBox(far), 0);
+        EXPECT_EQ(helpers.SetupNextSelection(), long(uid));
+        EXPECT_EQ(helpers.NextSelection(), long(uid));
+        EXPECT_EQ(helpers.NextSelection(), 0);
+    }
 }
 
 TEST_F(Helpers, TextSelectionGivesTheFrameTheModeAndTheOffsets)
@@ -128,8 +139,8 @@ TEST_F(Helpers, CellSelectionKeepsTheTopLeftCellAndTheMultiColumnFlag)
     ASSERT_EQ(lh::SelectCells(db, table, {3, 2, 4, 2}), lh::kSuccess);
     EXPECT_EQ(helpers.GetCurBox(), table);
     EXPECT_EQ(CInTable::sTableModelUID, table);
-    // The row stays as selected: cells below the first rows are asked for as they are.
-    EXPECT_EQ(CInTable::sTabCellTopLeft.row, 3);
+    // The row is kept at most 1; the column stays as selected.
+    EXPECT_EQ(CInTable::sTabCellTopLeft.row, 1);
     EXPECT_EQ(CInTable::sTabCellTopLeft.column, 2);
     long type = 0;
     EXPECT_EQ(helpers.GetCellType(type), 0) << "one column wide";
@@ -137,6 +148,7 @@ TEST_F(Helpers, CellSelectionKeepsTheTopLeftCellAndTheMultiColumnFlag)
 
     ASSERT_EQ(lh::SelectCells(db, table, {0, 1, 0, 3}), lh::kSuccess);
     helpers.GetCurBox();
+    EXPECT_EQ(CInTable::sTabCellTopLeft.row, 0);
     EXPECT_EQ(helpers.GetCellType(type), -1) << "several columns";
 
     lh::DeselectAll();
@@ -335,7 +347,7 @@ TEST_F(Helpers, DropDestinationCodes)
         {{850, 150}, 0, t1, 2, 12, 0, 0},         // second column of t1, a quarter down
         {{1000, 400}, 0, 0, 2, 0, 400, 405},      // on page 2 beside the frames
         {{760, 125}, 0, t1, 2, 1, 0, 0},          // in the table's cell (1, 1), a quarter down its text
-        {{1250, 400}, -1, -1, -1, -1, -1, -1},    // on the pasteboard right of the pages
+        {{1250, 400}, 0, 0, 0, 0, 0, 0},          // on the spread's pasteboard right of the pages: no page
         {{9000, 400}, -1, -1, -1, -1, -1, -1},    // outside the spread
     };
     for (const Case& c : cases) {

@@ -164,8 +164,8 @@ TEST_F(Menu, TextsAndStatesOfItems)
         int state;
     } cases[] = {{1, 0, 1}, {1, 1, 3}, {0, 0, 0}, {0, 1, 2}};
     for (const Case& c : cases) {
-        menu.EnableMenuItem(Main(), id, c.enabled);
-        menu.CheckMenuItem(Main(), id, c.checked);
+        EXPECT_EQ(menu.EnableMenuItem(Main(), id, c.enabled), c.enabled) << "the state given comes back";
+        EXPECT_EQ(menu.CheckMenuItem(Main(), id, c.checked), c.checked);
         EXPECT_EQ(CInMenu::MenuState(menu.IsMenuItemEnabled(Main(), id), menu.IsMenuItemChecked(Main(), id)), c.state);
         std::vector<lh::ActionState> states{{static_cast<lh::ActionID>(id), true, false}, {2563, false, true}};
         menu.UpdateMenuStates(states);
@@ -175,6 +175,9 @@ TEST_F(Menu, TextsAndStatesOfItems)
         EXPECT_TRUE(states[1].checked);
     }
     EXPECT_EQ(menu.IsMenuItemEnabled(Main(), 999), 0);
+    EXPECT_EQ(menu.EnableMenuItem(Main(), 999, 1), 0) << "no such item";
+    EXPECT_EQ(menu.CheckMenuItem(Main(), 999, 1), 0);
+    EXPECT_EQ(menu.IsMenuItemChecked(Main(), 999), 0);
 }
 
 TEST_F(Menu, ARenamedItemIsChosenByItsNewPathInTheHostMenu)

@@ -87,16 +87,6 @@ TEST_F(PictureBox, StateFollowsTheFileAndTheStoredState)
     ASSERT_EQ(unlink(Path("b.pdf").c_str()), 0);
     EXPECT_EQ(State(other), kPictureStateEmbedded) << "embedded, whatever the file";
 
-    // Whether a picture is embedded is the stored state alone: no look at any file.
-    lh_testing::ResetLinkRefreshes();
-    lh_testing::ResetFileLookups();
-    for (auto [frame, want] : {std::pair{other, 1}, {linked, 0}, {empty, 0}, {outer, 0}, {lh::UID(999), 0}}) {
-        CInPictureBox box;
-        box.Initalize(frame);
-        EXPECT_EQ(box.IsPictureEmbedded(), want) << frame;
-    }
-    EXPECT_EQ(lh_testing::LinkRefreshes(), 0);
-    EXPECT_EQ(lh_testing::FileLookups(), 0);
 }
 
 TEST_F(PictureBox, PathsAreColonPaths)

@@ -277,11 +277,6 @@ public:
         Box* b = mHost.FindBox(mBox);
         return b != nullptr ? b->state : 2;
     }
-    short IsPictureEmbedded() override
-    {
-        Box* b = mHost.FindBox(mBox);
-        return b != nullptr && b->state == kPictureStateEmbedded ? 1 : 0;
-    }
     short GetPicturePath(char* buffer, long size) override
     {
         Box* b = mHost.FindBox(mBox);
@@ -674,7 +669,7 @@ public:
         return 0;
     }
     long CountDocs() override { return static_cast<long>(mHost.mDocuments.size()); }
-    short SetupNextSelection() override
+    long SetupNextSelection() override
     {
         mNext = 0;
         return 0;
@@ -945,17 +940,21 @@ public:
         snprintf(text, 256, "%s", item != nullptr ? item->text.c_str() : "");
         return 1;
     }
-    void EnableMenuItem(MenuRef, long ref, short enable) override
+    short EnableMenuItem(MenuRef, long ref, short enable) override
     {
         MenuItem* item = mHost.ItemByRef(ref);
-        if (item != nullptr)
-            item->enabled = enable != 0;
+        if (item == nullptr)
+            return 0;
+        item->enabled = enable != 0;
+        return enable;
     }
-    void CheckMenuItem(MenuRef, long ref, short check) override
+    short CheckMenuItem(MenuRef, long ref, short check) override
     {
         MenuItem* item = mHost.ItemByRef(ref);
-        if (item != nullptr)
-            item->checked = check != 0;
+        if (item == nullptr)
+            return 0;
+        item->checked = check != 0;
+        return check;
     }
     MenuRef AppendMenu(char*) override { return nullptr; }
     MenuRef CreateHierMenu(MenuRef, long ref) override

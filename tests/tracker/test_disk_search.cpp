@@ -1081,8 +1081,10 @@ TEST_F(Relink, LoadsTheChoiceIntoEveryBoxOfTheKeyWithItsFlags)
         mHost.mStateQuestions = 0;
         EXPECT_EQ(RunRelink(), (Paths{"LoadPictureW 11 " + mNew + " " + std::to_string(c.flags11),
                                       "LoadPictureW 12 " + mNew + " " + std::to_string(c.flags12)}));
-        // Keeping a box embedded needs only whether it is, never the state of its old file.
-        EXPECT_EQ(mHost.mStateQuestions, 0);
+        // Whether a box is embedded is its state: asked of each box once, and only where the
+        // box keeps its state (InDesign's row 0, every other host).
+        const bool keeps = c.hostType != kZIMHostInDesign || c.idEmbeddedRow == 0;
+        EXPECT_EQ(mHost.mStateQuestions, keeps ? 2 : 0);
         EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
         EXPECT_EQ(mScanner->GetSwapError(), 0);
     }

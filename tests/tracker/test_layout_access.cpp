@@ -169,8 +169,11 @@ TEST_F(LayoutAccess, HostResultsPassThroughAndAFailedPathLeavesTheCallersText)
     long state = -1;
     EXPECT_EQ(InXP_GetPictureState(12, &state), 0);
     EXPECT_EQ(state, kPictureStateEmbedded);
+    // Whether a picture is embedded is its state, asked of the host once.
+    const long questions = mHost.mStateQuestions;
     EXPECT_EQ(InXP_IsPictureEmbedded(12), 1);
     EXPECT_EQ(InXP_IsPictureEmbedded(13), 0);
+    EXPECT_EQ(mHost.mStateQuestions, questions + 2);
 }
 
 TEST_F(LayoutAccess, TextOrPictureLoadsByTheKindOfBox)

@@ -253,9 +253,10 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
 {
     // Four boxes show a picture: 40, 51 and the master page's 23 the missing photo.pdf, 43
     // other.pdf. A state makes the host look at the file: the scan needs the state of the
-    // first box of each picture only. The relink passes ask only whether a box is embedded
-    // (to pass over embedded pictures, or to keep a box embedded), which needs no file; the
-    // relink itself opens each new file once, which the core has just found there.
+    // first box of each picture only. Whether a box is embedded (to pass over embedded
+    // pictures, or to keep a box embedded) is its state too: one look at its old file each
+    // time the relink passes ask it. The relink itself opens each new file once, which the
+    // core has just found there.
     std::string file = WriteDocument();
     std::string error;
     ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
@@ -274,11 +275,13 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
     const struct {
         short useEmbedded;
         long idEmbeddedRow;
-        long lookups;  // of the relink
+        long countStates;    // embedded questions of the count: a refresh and a look each
+        long relinkStates;   // of the relink
+        long lookups;        // of the relink: the old files' and the new file's
     } cases[] = {
-        {1, 2, 2},  // embedded pictures wanted and never embedded again
-        {1, 0, 3},  // the relink keeps each box's embedded state
-        {0, 0, 3},  // both passes pass over embedded pictures
+        {1, 2, 0, 0, 2},  // embedded pictures wanted and never embedded again
+        {1, 0, 0, 3, 6},  // the relink keeps each box's embedded state
+        {0, 0, 3, 6, 9},  // both passes pass over embedded pictures
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "UseEmbeddedPicts " << c.useEmbedded << ", IDEmbeddedRow " << c.idEmbeddedRow);
@@ -287,15 +290,15 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
         lh_testing::ResetLinkRefreshes();
         lh_testing::ResetFileLookups();
         EXPECT_EQ(mScanner->CntPictureSwap(), 3);
-        EXPECT_EQ(lh_testing::LinkRefreshes(), 0) << "the count of the boxes to relink";
-        EXPECT_EQ(lh_testing::FileLookups(), 0) << "the count of the boxes to relink";
+        EXPECT_EQ(lh_testing::LinkRefreshes(), c.countStates) << "the count of the boxes to relink";
+        EXPECT_EQ(lh_testing::FileLookups(), c.countStates) << "the count of the boxes to relink";
 
         ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
         long swapped = 0;
         for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 0) != 0; ++i)
             swapped += mScanner->PictureSwap(record, candidate) == 0 ? 1 : 0;
         EXPECT_EQ(swapped, 3);
-        EXPECT_EQ(lh_testing::LinkRefreshes(), 0) << "the relink";
+        EXPECT_EQ(lh_testing::LinkRefreshes(), c.relinkStates) << "the relink";
         EXPECT_EQ(lh_testing::FileLookups(), c.lookups) << "the relink: at most one open of the new file a box";
     }
     // An embedded box is passed over when embedded pictures are not wanted, and kept
