@@ -1,7 +1,7 @@
 // ActionRouting.h — the host actions the plug-in takes over for the core: the save list of
 // the components that registered them (kept with the workspace), the filter that takes them
-// over, and the routing of a chosen action to the core, to the registered component or to
-// nobody.
+// over; the main object routes a chosen action to the core, to the registered component or
+// to nobody (UActionRouting.cpp holds that routing too).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -67,9 +67,5 @@ private:
     static int16_t sArrayCleared;
 };
 
-// The plug-in's answer to a chosen action: 1 handled, 0 not.
-short OnMenuAction(lh::ActionID action);
-short HandleMasterMenuItem(lh::ActionID action);
-short HandleRedirectedAction(lh::ActionID action);
-// States of the redirected actions of the list, from the components that registered them.
-void HandleStateOnRedirectedMenuActions(std::vector<lh::ActionState>& states);
+// The save list of the session's workspace; null without one.
+TolvaneActionSaveList* WorkspaceSaveList();

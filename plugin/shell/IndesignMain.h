@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CSFile.h"
 #include "IOS_Application.h"
@@ -15,6 +16,8 @@
 #include "InDropCapture.h"
 #include "InMenu.h"
 #include "TolvanePanels.h"
+#include "layouthost/LHSession.h"
+#include "layouthost/LHTypes.h"
 
 class IApp_Tolvane;
 
@@ -66,6 +69,19 @@ public:
     // naming any other dialog is refused.
     IOS_Dlog* FindHostedDialog(long dialogId);
 
+    // --- Chosen actions and menu states (the plug-in's action component passes them on).
+    // 1 when the action was handled: by the core's command for a host action it may take
+    // over, by the component that registered that action, or as one of the core's menu items.
+    short OnMenuAction(lh::ActionID action);
+    // A host action the core may take over: 1 when the core took it (answer 29014) or, when
+    // it did not, the registered component ran.
+    short HandleMasterMenuItem(lh::ActionID action);
+    // 1 when the component that registered the host action ran it.
+    short HandleRedirectedAction(lh::ActionID action);
+    // The core sets its items' states through the menu adapter, then the adapter writes
+    // them into the host's list.
+    void OnMenuUpdateState(std::vector<lh::ActionState>& states);
+
     // --- IOS_Application ---
     void* AppCreateObject(long id, void* param) override;
     long AppCreatePalette(long palette, IOS_Dlog* dialog, void* param) override;
@@ -95,18 +111,20 @@ public:
     static inline lh::PMPoint& sMousePosition = CInDropCapture::sMousePosition;
 
 private:
-    CInMenu mMenu;
+    // In this order, so that the main object ends its strings first, then the menu adapter,
+    // then the panel manager.
     TolvanePanelManager mPanels;
     IOS_ApplicationHandler* mCore = nullptr;
+    CInMenu mMenu;
     std::string mKeptDocumentPath;  // a document's path before it is saved under a new name
+    IApp_Tolvane* mLinkService = nullptr;
+    int16_t mIdleTaskInstalled = 0;
+    lh::IdleTask* mIdleTask = nullptr;
+    int32_t mScheduleCounter = 0;
+    int32_t mLastSeenScheduleCounter = 0;
     std::string mDocInfoName;
     std::string mDocInfoDate;
     std::string mDocInfoUser;
-    IApp_Tolvane* mLinkService = nullptr;
-    lh::IdleTask* mIdleTask = nullptr;
-    int16_t mIdleTaskInstalled = 0;
-    int32_t mScheduleCounter = 0;
-    int32_t mLastSeenScheduleCounter = 0;
     std::unique_ptr<lh::ModalDialogState> mModalState;
     int32_t mModalCount = 0;
     int16_t mShutDownDone = 0;
@@ -116,6 +134,8 @@ private:
 extern CIndesignMain* gIndesignMain;
 // The loaded core bundle; null while the core is not loaded.
 extern CFBundleRef ghModule;
+// The core bundle's entry once it was found; null while the core is not loaded.
+extern CreateApplicationObjectProc CreateApplicationObject;
 
 // Unloads the bundle's executable and releases the bundle; 0.
 short FreeLibrary(CFBundleRef bundle);

@@ -75,6 +75,9 @@ class TolvaneActionComponent final : public lh::ActionComponent {
 public:
     void DoAction(lh::ActionID action) override;
     void UpdateActionStates(std::vector<lh::ActionState>& states) override;
+    // States of the host actions the plug-in took over, from the components that registered
+    // them; the walk ends at the first such action while the session has no workspace list.
+    void HandleStateOnRedirectedMenuActions(std::vector<lh::ActionState>& states);
     // The plug-in's about box.
     static void DoAbout();
     // The plug-in's data action: nothing to do.

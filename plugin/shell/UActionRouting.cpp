@@ -1,4 +1,5 @@
-// UActionRouting.cpp — the save list, the action filter and the routing of chosen actions.
+// UActionRouting.cpp — the save list, the action filter, and the main object's routing of
+// chosen actions and menu states.
 #include "ActionRouting.h"
 
 #include "IOS_ApplicationHandler.h"
@@ -14,17 +15,12 @@ constexpr long kRedirectedCommand = 106;
 constexpr short kCoreHandled = 29014;
 constexpr int16_t kSaveListVersion = 2;
 
+}  // namespace
+
 TolvaneActionSaveList* WorkspaceSaveList()
 {
     return static_cast<TolvaneActionSaveList*>(lh::QueryWorkspaceInterface(kTolvaneActionSaveListIID));
 }
-
-IOS_ApplicationHandler* BoundCore()
-{
-    return gIndesignMain == nullptr ? nullptr : gIndesignMain->Core();
-}
-
-}  // namespace
 
 int16_t TolvaneActionFilter::sArrayCleared = 0;
 
@@ -117,7 +113,7 @@ void TolvaneActionFilter::FilterAction(ClassID* componentClass, lh::ActionID* ac
     *componentClass = kTolvaneActionComponentBoss;
 }
 
-short HandleRedirectedAction(lh::ActionID action)
+short CIndesignMain::HandleRedirectedAction(lh::ActionID action)
 {
     if (!inIsRedirectedMenuAction(action))
         return 0;
@@ -134,37 +130,28 @@ short HandleRedirectedAction(lh::ActionID action)
     return 1;
 }
 
-short HandleMasterMenuItem(lh::ActionID action)
+short CIndesignMain::HandleMasterMenuItem(lh::ActionID action)
 {
     long command = inTranslateMenuAction(action);
-    IOS_ApplicationHandler* core = BoundCore();
-    if (command != 0 && core != nullptr && core->AppDocommand(command, nullptr) == kCoreHandled)
+    if (command != 0 && mCore != nullptr && mCore->AppDocommand(command, nullptr) == kCoreHandled)
         return 1;
     return HandleRedirectedAction(action);
 }
 
-short OnMenuAction(lh::ActionID action)
+short CIndesignMain::OnMenuAction(lh::ActionID action)
 {
     if (HandleMasterMenuItem(action) == 1)
         return 1;
-    IOS_ApplicationHandler* core = BoundCore();
-    if (core != nullptr && action >= kTolvaneFirstMenuActionID && action <= kTolvaneLastMenuActionID) {
-        core->AppDomenuitem(static_cast<long>(action), nullptr);
+    if (mCore != nullptr && action >= kTolvaneFirstMenuActionID && action <= kTolvaneLastMenuActionID) {
+        mCore->AppDomenuitem(static_cast<long>(action), nullptr);
         return 1;
     }
     return 0;
 }
 
-void HandleStateOnRedirectedMenuActions(std::vector<lh::ActionState>& states)
+void CIndesignMain::OnMenuUpdateState(std::vector<lh::ActionState>& states)
 {
-    for (size_t i = 0; i < states.size(); ++i) {
-        if (!inIsRedirectedMenuAction(states[i].action))
-            continue;
-        TolvaneActionSaveList* list = WorkspaceSaveList();
-        if (list == nullptr)
-            return;
-        ClassID cls = list->GetClassForAction(states[i].action);
-        if (lh::ActionComponent* component = cls == kInvalidClass ? nullptr : lh::CreateActionComponent(cls))
-            component->UpdateActionStates(states);
-    }
+    if (mCore != nullptr)
+        mCore->AppUpdatemenuitems(nullptr);
+    mMenu.UpdateMenuStates(states);
 }

@@ -26,10 +26,9 @@
 
 CIndesignMain* gIndesignMain = nullptr;
 CFBundleRef ghModule = nullptr;
+CreateApplicationObjectProc CreateApplicationObject = nullptr;
 
 namespace {
-
-CreateApplicationObjectProc gCreateApplicationObject = nullptr;
 
 void WarningAlert(const std::string& text)
 {
@@ -153,14 +152,14 @@ short CIndesignMain::OnLoad(CSFile&)
         return 1;
     }
     CFStringRef entryName = CFStringCreateWithCString(nullptr, kCoreEntryName, kCFStringEncodingUTF8);
-    gCreateApplicationObject =
+    CreateApplicationObject =
         reinterpret_cast<CreateApplicationObjectProc>(CFBundleGetFunctionPointerForName(ghModule, entryName));
     CFRelease(entryName);
-    if (gCreateApplicationObject == nullptr) {
+    if (CreateApplicationObject == nullptr) {
         WarningAlert(std::string("Could not init: ") + kCoreBundleName);
         return 1;
     }
-    BindCore(gCreateApplicationObject, ghModule);
+    BindCore(CreateApplicationObject, ghModule);
     return 1;
 }
 
@@ -186,7 +185,7 @@ short CIndesignMain::OnUnload()
     if (ghModule != nullptr) {
         FreeLibrary(ghModule);
         ghModule = nullptr;
-        gCreateApplicationObject = nullptr;
+        CreateApplicationObject = nullptr;
     }
     return 1;
 }

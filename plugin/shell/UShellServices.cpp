@@ -148,7 +148,7 @@ void TolvaneDocResponder::Respond(const lh::Signal& signal)
 void TolvaneActionComponent::DoAction(lh::ActionID action)
 {
     if (gIndesignMain != nullptr)
-        OnMenuAction(action);
+        gIndesignMain->OnMenuAction(action);
     if (action == kTolvaneAboutActionID)
         DoAbout();
     else if (action == kTolvaneNoopActionID)
@@ -188,11 +188,22 @@ void TolvaneDlgObserver::Update(lh::ClassID change, int32_t widgetID, lh::Interf
 void TolvaneActionComponent::UpdateActionStates(std::vector<lh::ActionState>& states)
 {
     HandleStateOnRedirectedMenuActions(states);
-    // The core sets its items' states through the menu object first, then the host reads them.
-    if (IOS_ApplicationHandler* core = BoundCore())
-        core->AppUpdatemenuitems(nullptr);
     if (gIndesignMain != nullptr)
-        gIndesignMain->Menu().UpdateMenuStates(states);
+        gIndesignMain->OnMenuUpdateState(states);
+}
+
+void TolvaneActionComponent::HandleStateOnRedirectedMenuActions(std::vector<lh::ActionState>& states)
+{
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!inIsRedirectedMenuAction(states[i].action))
+            continue;
+        TolvaneActionSaveList* list = WorkspaceSaveList();
+        if (list == nullptr)
+            return;
+        ClassID cls = list->GetClassForAction(states[i].action);
+        if (lh::ActionComponent* component = cls == kInvalidClass ? nullptr : lh::CreateActionComponent(cls))
+            component->UpdateActionStates(states);
+    }
 }
 
 void TolvaneAppObserver::Update(lh::ClassID change, int32_t protocol)

@@ -93,14 +93,39 @@ TEST_F(Actions, RedirectedActionRunsTheOriginalComponentUnlessTheCoreTookItOver)
     EXPECT_EQ(original.done.size(), 1u);
 
     // Without a core the registered component runs.
-    main.reset();
-    EXPECT_EQ(HandleMasterMenuItem(2563), 1);
+    main = std::make_unique<CIndesignMain>();
+    EXPECT_EQ(main->HandleMasterMenuItem(2563), 1);
     EXPECT_EQ(original.done.size(), 2u);
+    EXPECT_EQ(main->OnMenuAction(684301), 0) << "the core's item without a core";
     // An unknown class, or no list, runs nothing.
     lh::RegisterActionComponentClass(kOriginalClass, nullptr);
-    EXPECT_EQ(HandleRedirectedAction(2563), 0);
+    EXPECT_EQ(main->HandleRedirectedAction(2563), 0);
     lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, nullptr);
-    EXPECT_EQ(HandleRedirectedAction(2563), 0);
+    EXPECT_EQ(main->HandleRedirectedAction(2563), 0);
+}
+
+// The main object answers a chosen action itself: its own core decides, whichever main object
+// the services find.
+TEST_F(Actions, TheMainObjectRoutesAnActionThroughItsOwnCore)
+{
+    CIndesignMain* bound = main.get();
+    auto unbound = std::make_unique<CIndesignMain>();   // now the one the services find
+    ASSERT_EQ(gIndesignMain, unbound.get());
+    gLog.clear();
+    EXPECT_EQ(bound->OnMenuAction(684301), 1);
+    EXPECT_EQ(gLog, std::vector<std::string>{"AppDomenuitem 684301"});
+    gLog.clear();
+    EXPECT_EQ(unbound->OnMenuAction(684301), 0);
+    EXPECT_TRUE(gLog.empty());
+
+    Redirect();
+    gFake->docommandAnswer = 29014;
+    EXPECT_EQ(bound->HandleMasterMenuItem(2563), 1);
+    EXPECT_TRUE(original.done.empty()) << "the core took it over";
+    EXPECT_EQ(unbound->HandleMasterMenuItem(2563), 1);
+    EXPECT_EQ(original.done, std::vector<lh::ActionID>{2563}) << "no core: the registered component";
+    EXPECT_EQ(bound->OnMenuAction(1234), 0) << "neither a host action taken over nor the core's";
+    unbound.reset();
 }
 
 TEST_F(Actions, FirstRedirectOfASessionEmptiesTheListAndLaterOnesAppend)
@@ -128,6 +153,25 @@ TEST_F(Actions, StatesAskTheRegisteredComponentThenTheCoreThenTheMenu)
     component.UpdateActionStates(states);
     EXPECT_EQ(original.stateCalls, 1);
     EXPECT_NE(std::find(gLog.begin(), gLog.end(), "AppUpdatemenuitems"), gLog.end());
+
+    // Each half on its own: the registered components, then the core and the menu adapter.
+    gLog.clear();
+    component.HandleStateOnRedirectedMenuActions(states);
+    EXPECT_EQ(original.stateCalls, 2);
+    EXPECT_TRUE(gLog.empty()) << "the core is not asked for the host's actions";
+    long id = main->Menu().AppendMenuItemTxt(main->Menu().GetMenuHandleByID(0), const_cast<char*>("Item"));
+    ASSERT_GT(id, 0);
+    main->Menu().EnableMenuItem(nullptr, id, 0);
+    std::vector<lh::ActionState> ours{{static_cast<lh::ActionID>(id), true, true}};
+    main->OnMenuUpdateState(ours);
+    EXPECT_EQ(gLog, std::vector<std::string>{"AppUpdatemenuitems"});
+    EXPECT_FALSE(ours[0].enabled) << "the menu adapter's state";
+    EXPECT_FALSE(ours[0].checked);
+    EXPECT_EQ(original.stateCalls, 2) << "the registered components are not asked again";
+    // A list with no workspace list behind it ends the walk.
+    lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, nullptr);
+    component.HandleStateOnRedirectedMenuActions(states);
+    EXPECT_EQ(original.stateCalls, 2);
 }
 
 TEST(ActionSaveList, WrittenAsVersionTwoAndAVersionOneListIsIgnored)

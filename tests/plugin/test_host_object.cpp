@@ -13,6 +13,7 @@
 
 #include "FakeCore.h"
 #include "fifo_guard.h"
+#include "vtable_slots.h"
 #include "IOS_Box.h"
 #include "IOS_Color.h"
 #include "IOS_Document.h"
@@ -29,13 +30,20 @@
 #include "IOS_Styles.h"
 #include "IOS_Table.h"
 #include "IOS_TextBox.h"
+#include "InLayoutHelpers.h"
+#include "InPictureBox.h"
+#include "InSlug.h"
 #include "IndesignMain.h"
 #include "PluginCommunicate.h"
+#include "ShellIds.h"
 #include "ShellServices.h"
 #include "ZIM_ObjectIds.h"
 #include "layouthost/LHCommands.h"
+#include "layouthost/LHSessionFacts.h"
 
 namespace {
+
+using qm_test::SlotOf;
 
 std::vector<std::string> gCoreLog;
 FakeCore* gCore = nullptr;
@@ -160,22 +168,8 @@ TEST_F(HostObject, FixedAnswersAndTheLoaderVersionSkippingNullPointers)
     main->AppGetLoaderVersion(nullptr, nullptr, nullptr);  // nothing to write, nothing happens
 }
 
-// The entry of a virtual function in its class's table, as the C++ ABI of the platform
-// (Itanium) encodes a pointer to it: one plus the entry's byte offset.
-template <class Function>
-long TableEntryOf(Function function)
-{
-    struct {
-        uintptr_t entry;
-        ptrdiff_t adjust;
-    } encoded;
-    static_assert(sizeof function == sizeof encoded);
-    std::memcpy(&encoded, &function, sizeof encoded);
-    return static_cast<long>((encoded.entry - 1) / sizeof(void*));
-}
-
-// A class that continues the host interface: its first own function follows the interface's
-// last entry.
+// A class that continues an interface: its first own function follows the interface's last
+// entry.
 class ContinuedHost : public IOS_Application {
 public:
     virtual void FirstOwnFunction() = 0;
@@ -184,10 +178,81 @@ public:
 TEST(HostInterface, EndsWithItsVirtualDestructor)
 {
     EXPECT_TRUE(std::has_virtual_destructor_v<IOS_Application>);
-    EXPECT_EQ(TableEntryOf(&IOS_Application::AppCreateObject), 0);
-    EXPECT_EQ(TableEntryOf(&IOS_Application::AppPaletteSetTitleW), 20);
+    EXPECT_EQ(SlotOf(&IOS_Application::AppCreateObject), 0);
+    EXPECT_EQ(SlotOf(&IOS_Application::AppPaletteSetTitleW), 20);
     // The destructor takes entries 21 and 22.
-    EXPECT_EQ(TableEntryOf(&ContinuedHost::FirstOwnFunction), 23);
+    EXPECT_EQ(SlotOf(&ContinuedHost::FirstOwnFunction), 23);
+}
+
+template <class Interface>
+class Continued : public Interface {
+public:
+    virtual void FirstOwnFunction() = 0;
+};
+
+// Each layout interface the adapters answer ends with its virtual destructor, in two entries
+// after its operations; what an adapter adds comes after those.
+TEST(AdapterInterfaces, EachEndsWithItsVirtualDestructorAfterItsOperations)
+{
+    struct Case {
+        const char* name;
+        bool virtualDestructor;
+        long lastOperation, firstAfter;
+    };
+    const Case cases[] = {
+        {"IOS_PictureBox", std::has_virtual_destructor_v<IOS_PictureBox>, SlotOf(&IOS_PictureBox::GetPictureInfo),
+         SlotOf(&Continued<IOS_PictureBox>::FirstOwnFunction)},
+        {"IOS_LayoutHelpers", std::has_virtual_destructor_v<IOS_LayoutHelpers>,
+         SlotOf(&IOS_LayoutHelpers::ExtendedSave), SlotOf(&Continued<IOS_LayoutHelpers>::FirstOwnFunction)},
+        {"IOS_Document", std::has_virtual_destructor_v<IOS_Document>, SlotOf(&IOS_Document::CopyCurboxToDocument),
+         SlotOf(&Continued<IOS_Document>::FirstOwnFunction)},
+        {"IOS_Special", std::has_virtual_destructor_v<IOS_Special>, SlotOf(&IOS_Special::GetCurBox),
+         SlotOf(&Continued<IOS_Special>::FirstOwnFunction)},
+        {"IOS_Slug", std::has_virtual_destructor_v<IOS_Slug>, SlotOf(&IOS_Slug::Dispose),
+         SlotOf(&Continued<IOS_Slug>::FirstOwnFunction)},
+        {"IOS_FixedValue", std::has_virtual_destructor_v<IOS_FixedValue>, SlotOf(&IOS_FixedValue::Truncate),
+         SlotOf(&Continued<IOS_FixedValue>::FirstOwnFunction)},
+        {"IOS_Styles", std::has_virtual_destructor_v<IOS_Styles>, SlotOf(&IOS_Styles::NextParaStyleInBox),
+         SlotOf(&Continued<IOS_Styles>::FirstOwnFunction)},
+        {"IOS_TextBox", std::has_virtual_destructor_v<IOS_TextBox>, SlotOf(&IOS_TextBox::Reserved17),
+         SlotOf(&Continued<IOS_TextBox>::FirstOwnFunction)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.virtualDestructor) << c.name;
+        EXPECT_EQ(c.firstAfter, c.lastOperation + 3) << c.name << ": two destructor entries after the operations";
+    }
+    EXPECT_EQ(SlotOf(&IOS_PictureBox::GetPictureInfo), 13) << "14 operations";
+    EXPECT_EQ(SlotOf(&IOS_LayoutHelpers::ExtendedSave), 52);
+    EXPECT_EQ(SlotOf(&IOS_TextBox::Reserved17), 17);
+    // The adapters' own entries follow the destructor.
+    EXPECT_EQ(SlotOf(&CInPictureBox::AdjustPictureContent), 16);
+    EXPECT_EQ(SlotOf(static_cast<short (CInPictureBox::*)(IOS_CB_LLArray*)>(&CInPictureBox::GetImageBlockInfo)), 17);
+    EXPECT_EQ(SlotOf(&CInLayoutHelpers::GetPageUIDForTextFrame), 55);
+    EXPECT_EQ(SlotOf(&CInLayoutHelpers::IsImportablePictureType), 56);
+    EXPECT_EQ(SlotOf(&CInSlug::CreateSlugModifyCmd), 9);
+}
+
+// A table host that keeps the interface's bodies of slots 12 and 13 answers "not implemented".
+TEST(AdapterInterfaces, TheTableInterfacesOwnBodiesAnswerNotImplemented)
+{
+    class BareTable final : public IOS_Table {
+    public:
+        void Release() override {}
+        short Initalize(long) override { return 0; }
+        short SetTableFlag(long) override { return 0; }
+        long GetTableFlag() override { return 0; }
+        short AdjustTable(IOS_TableInfo*) override { return 0; }
+        long GetColFlag(long) override { return 0; }
+        short HasFirstRowMergedCells() override { return 0; }
+        short UnMergeFirstRow() override { return 0; }
+        long GetPrevTable() override { return 0; }
+        long GetNextTable() override { return 0; }
+        short LinkTableTo(long) override { return 0; }
+        short SetTableHeight(IOS_FixedValue*) override { return 0; }
+    } table;
+    IOS_Table& asInterface = table;
+    EXPECT_EQ(asInterface.ResetToTable(7), 29015);
+    EXPECT_EQ(asInterface.GetAllTableCellStylesNames(nullptr), 29015);
 }
 
 TEST_F(HostObject, ModalStateIsCountedAndEndsWithTheLastLeave)
@@ -336,6 +401,35 @@ TEST_F(HostObject, TheEndOfTheMainObjectTakesTheCoreDownOnceAndClearsTheGlobal)
     main.reset();
     EXPECT_EQ(std::count(gCoreLog.begin(), gCoreLog.end(), std::string("AppTakedown")), 1);
     EXPECT_EQ(gIndesignMain, nullptr) << "nothing may name the freed main object";
+}
+
+// The main object's fields stand in the order that ends its strings first, then the menu
+// adapter, then the panel manager (members end in the reverse of their order).
+TEST_F(HostObject, FieldsEndTheStringsThenTheMenuAdapterThenThePanelManager)
+{
+    auto at = [](const void* field) { return reinterpret_cast<uintptr_t>(field); };
+    EXPECT_LT(at(&main->Panels()), at(&main->Menu())) << "the panel manager first";
+    EXPECT_LT(at(&main->Menu()), at(&main->KeptDocumentPath()));
+    EXPECT_LT(at(&main->KeptDocumentPath()), at(&main->DocInfoName()));
+    EXPECT_LT(at(&main->DocInfoName()), at(&main->DocInfoUser()));
+}
+
+// Loading finds the core bundle beside the plug-in's and keeps its entry in the global
+// CreateApplicationObject until the core is unloaded.
+TEST_F(HostObject, LoadingKeepsTheCoresEntryUntilTheCoreIsUnloaded)
+{
+    // The recording core's own bundle stands in for the plug-in: the core lies beside it.
+    lh::RegisterPlugIn(kTolvanePluginID, std::string(QM_FAKE_CORES_DIR) + "/logging/Quillmoor.xdll");
+    EXPECT_EQ(CreateApplicationObject, nullptr);
+    CSFile module;
+    EXPECT_EQ(main->OnLoad(module), 1);
+    EXPECT_NE(CreateApplicationObject, nullptr);
+    EXPECT_NE(ghModule, nullptr);
+    EXPECT_NE(main->Core(), nullptr);
+    EXPECT_EQ(main->OnUnload(), 1);
+    EXPECT_EQ(CreateApplicationObject, nullptr);
+    EXPECT_EQ(ghModule, nullptr);
+    lh::RegisterPlugIn(kTolvanePluginID, std::string());
 }
 
 TEST_F(HostObject, QuitSchedulesTheHostsQuitCommand)
