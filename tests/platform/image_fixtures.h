@@ -60,6 +60,34 @@ inline bool WritePNG(const std::string& path, int width, int height, int colourT
     return fclose(f) == 0;
 }
 
+// A picture of one grey, width x height pixels of one bit each at dpi, written a row at a
+// time: 20,000 pixels square take some kilobytes on disk and no bitmap of their size here.
+inline bool WriteOneBitGreyPNG(const std::string& path, int width, int height, double dpi)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_uint_32 perMetre = static_cast<png_uint_32>(dpi / 0.0254 + 0.5);
+    png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    std::vector<uint8_t> row((static_cast<size_t>(width) + 7) / 8, 0);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
+
 // components 1 grey, 3 RGB, 4 CMYK; dpi 0 writes no density.
 inline std::vector<uint8_t> JPEGBytes(int width, int height, int components, const std::vector<uint8_t>& px, int dpi)
 {
