@@ -77,6 +77,9 @@ enum : long {
     // 1 when the facts could not be answered because the document keeps a size of the
     // picture that the host does not take (rather than none at all).
     kImageInfoFactsRefused = 312,
+    // 1 when the facts are answered but no preview is, as the picture has more pixels than
+    // the host draws whole: the answer is complete without it.
+    kImageInfoPreviewTooLarge = 313,
 };
 
 // Colour-model codes of the answer.

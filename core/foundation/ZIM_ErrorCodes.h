@@ -46,6 +46,7 @@ enum : short {
     kZIMErr_RouterUnreachable = 29040,
     kZIMErr_ConversionFailed = 29042,
     kZIMErr_FactsRefused = 29043,  // the host does not take the size a document keeps of a picture
+    kZIMErr_PreviewTooLarge = 29044,  // a picture has more pixels than the host draws a preview of
     kZIMErr_NoPathOrName = 29300,
     kZIMErr_PathConversion = 29301,
     kZIMErr_TabPane = 29302,

@@ -390,11 +390,11 @@ ZIMErr CPicScanners::SetupNextBoxPicPreview()
     mLeftOut = 0;
     mRefused = 0;
     mPreviewsNotWritten = 0;
+    mPreviewsTooLarge = 0;
     DropSwapStops();  // another pass: the relink walks the document again
     mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
     mPassHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
     mPassQuestion.reset(new (std::nothrow) QMBoxQuestion());
-    mDocBeforePass = mPassDocuments != nullptr ? mPassDocuments->GetCurrentDoc() : kNoDocument;
     return SetupNextPictureArray();
 }
 
@@ -429,10 +429,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         *record = nullptr;
     CPictureArray* next = NextPictureArray();
     if (next == nullptr) {
-        // The pass made other documents current: the one current at its start comes back.
-        if (documents != nullptr && mLastDocument != -1 && mDocBeforePass != kNoDocument &&
-            mLastDocument != mDocBeforePass)
-            documents->SetCurrentDoc(mDocBeforePass);
+        // The document made current last stays current: the pass restores none.
         mLastDocument = -1;
         mPassDocuments.reset();
         mPassHelpers.reset();
@@ -455,11 +452,11 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         mLastDocument = next->mDocuId;
     }
     ZIMErr err = next->LoadPictureInformation(ScannedLayerOf(*next), mPassHelpers.get(), mPassQuestion.get());
-    if (err == kZIMErr_NoPreview) {
-        // The picture is known; only its preview file could not be written: it is listed
-        // without a preview.
+    if (err == kZIMErr_NoPreview || err == kZIMErr_PreviewTooLarge) {
+        // The picture is known; only its preview could not be written, or not drawn as the
+        // picture has too many pixels: it is listed without a preview.
         LogError("LoadPictureInformation", err);
-        ++mPreviewsNotWritten;
+        ++(err == kZIMErr_NoPreview ? mPreviewsNotWritten : mPreviewsTooLarge);
     } else if (err != 0) {
         LogError("LoadPictureInformation", err);
         ++mLeftOut;

@@ -95,7 +95,8 @@ public:
     // --- The information pass over the records of the last scan.
     ZIMErr SetupNextBoxPicPreview();  // 0; 29002 without records
     // One record: 1 while records remain (*record the record, or null when it failed); 0 at
-    // the end, where the document that was current before the pass is made current again.
+    // the end. Each record's document is made current for its load, and the last one made
+    // current stays current after the pass.
     ZIMBool NextBoxPicPreview(CPictureArray** record);
     // Records the last information pass passed over because the host gave no information on
     // their pictures (or their document could not be made current).
@@ -106,13 +107,16 @@ public:
     // Records the last information pass listed without a preview, as the preview file could
     // not be written (kZIMErr_NoPreview: the preview folder cannot be used).
     long GetPreviewsNotWrittenCount() const { return mPreviewsNotWritten; }
+    // Records the last information pass listed without a preview, as the host draws none of
+    // a picture with that many pixels (kZIMErr_PreviewTooLarge).
+    long GetPreviewsTooLargeCount() const { return mPreviewsTooLarge; }
     // 0, or why the preview folder could not be made ready when the scanner was made.
     ZIMErr GetTempFolderError() const { return mTempFolderError; }
 
     // --- The disk search (UPicScannersSearch.cpp).
-    // Empties every record's candidates and starts at the first search folder. 0; 29002
-    // without settings; 29007 when wildcard matching asks for no shared characters (the
-    // search does not start); else the result of emptying.
+    // Empties every record's candidates and choices and starts at the first search folder.
+    // 29002 without settings; else the result of emptying. Wildcard matching that asks for no
+    // shared characters ends the search at its first file with 29007 (GetSearchError).
     ZIMErr SetupNextHDFile();
     // One file (in wildcard mode one record against the current file): 1 while the search
     // goes on, with *record and *candidate set when this step added a candidate (else null);
@@ -273,10 +277,10 @@ private:
     std::unique_ptr<CUniNamedContainer> mBlocks;
     long mFoundCount = 0;
     long mCursor = -1;
-    long mDocBeforePass = -1;  // made current again when the information pass ends
     long mLeftOut = 0;         // records the information pass passed over
     long mRefused = 0;         // of those, the records whose sizes the host refused
     long mPreviewsNotWritten = 0;  // records listed without their preview file
+    long mPreviewsTooLarge = 0;    // records listed without a preview, too large for one
     ZIMErr mTempFolderError = 0;  // the preview folder could not be made ready
     long mUnusable = 0;           // entries the disk search could not use
 

@@ -155,13 +155,9 @@ ZIMErr CPicScanners::SetupNextHDFile()
     SetFolderScan(nullptr);
     if (mPrefSet == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    // Wildcard matching that shares no characters with the key would end the search at its
-    // first file and look like "nothing found": it is refused before the search begins.
-    if (mPrefSet->mWildcardSearchChk == 1 && mPrefSet->mWildcardMatchCnt <= 0) {
-        mSearchError = ZIM_Fail(kZIMErr_NotSupported);
-        LogError("WildcardMatchCnt", mPrefSet->mWildcardMatchCnt);
-        return mSearchError;
-    }
+    // The last search's candidates and choices go first, whatever follows: a search that
+    // ends at once (wildcard matching that shares no characters ends at its first file) must
+    // leave none for a relink to use.
     ZIMErr err = CleanupHDSearch();
     if (err != 0)
         LogError("CleanupHDSearch", err);

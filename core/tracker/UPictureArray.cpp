@@ -641,7 +641,7 @@ ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_Layou
                 result = layers->GetBoxLayer(mBoxId, &mLayerName);
         }
         if (WantPreview())
-            result = CreatePicPreviewFile(mPreviewPath, answer);
+            result = PreviewFileOfAnswer(mPreviewPath, answer);
     }
     // The host answers the state from the look at the file that read the facts (also when
     // they could not be read); a host that did not is asked for it.
@@ -702,8 +702,9 @@ ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate, QMFoundFil
     if (!WantPreview())
         return 0;
     CString preview;
-    ZIMErr err = CreatePicPreviewFile(preview, answer);
-    if (err != 0)
+    ZIMErr err = PreviewFileOfAnswer(preview, answer);
+    // A file too large for a preview is a candidate with its facts and without a preview.
+    if (err != 0 && err != kZIMErr_PreviewTooLarge)
         return ZIM_Fail(err);
     candidate->SetWithCString(kPreviewPath, preview);
     return 0;
@@ -712,6 +713,16 @@ ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate, QMFoundFil
 ZIMErr CPictureArray::CreatePicPreviewFile(CString& path, CB_LLArray* answer)
 {
     return QM_PreviewFileFor(answer, path);
+}
+
+ZIMErr CPictureArray::PreviewFileOfAnswer(CString& path, CB_LLArray* answer)
+{
+    // The host answered the facts of a picture it draws no preview of: none is written.
+    if (answer != nullptr && answer->GetValue<long>(kImageInfoPreviewTooLarge, 0L) == 1) {
+        path.SetNil();
+        return kZIMErr_PreviewTooLarge;
+    }
+    return CreatePicPreviewFile(path, answer);
 }
 
 ZIMErr CPictureArray::HDPicGetFileSize(CB_LLArray* candidate)
@@ -868,8 +879,9 @@ CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path)
     // A dropped file is judged as a found file of the search is: by whether the host places
     // it as a picture, which it tells from the file's header. A file it does not place (a
     // FIFO, bytes of no known format, a picture cut short) is no candidate, and the choice
-    // made before stays. A picture it places but cannot describe or preview (one too large to
-    // draw whole) is taken all the same, without those facts, as the search takes it.
+    // made before stays. A picture it places but cannot describe is taken all the same,
+    // without those facts, and one too large to draw a preview of without a preview, as the
+    // search takes them.
     QMFoundFileQuestion question;
     question.askPlaceable = true;
     LoadHDPictureInformation(candidate, question);

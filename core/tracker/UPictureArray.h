@@ -119,7 +119,8 @@ public:
     // Fills the record from the host's image facts about the box. 0; 29002 without a layer
     // object; 29042 when the request failed, 29043 (kZIMErr_FactsRefused) when it failed on a
     // size of the picture the host does not take; else the layer's or the preview's result
-    // (29004 when the preview file could not be written: the record is filled but for it).
+    // (29004 when the preview file could not be written, 29044 when the host draws no preview
+    // of a picture with that many pixels: the record is filled but for it).
     ZIMErr LoadPictureInformation();
     // The same with the name of the box's layer as the scan read it (null: asked of the host)
     // and a layout-helpers object of the caller's to ask through (null: one of its own).
@@ -127,7 +128,8 @@ public:
     // The same, asked in the pass's kept container when one is given with the helpers.
     ZIMErr LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers, QMBoxQuestion* question);
     // Fills a candidate from its file and the host's image facts about it. 0; 29002 without a
-    // candidate; 29003 when the request failed; else the preview's result.
+    // candidate; 29003 when the request failed; else the preview's result (0 without a
+    // preview for a picture too large for the host to draw one).
     ZIMErr LoadHDPictureInformation(CB_LLArray* candidate);
     // The same, asked as the question says; 29003 also for a file that cannot be placed when
     // that was asked.
@@ -152,6 +154,10 @@ public:
     // of the information stands); 29002 without an answer or the host's objects; 29004 when
     // no file name could be made.
     ZIMErr CreatePicPreviewFile(CString& path, CB_LLArray* answer);
+    // CreatePicPreviewFile, unless the answer says the picture has too many pixels for the
+    // host to draw a preview: then path is emptied and the result is 29044
+    // (kZIMErr_PreviewTooLarge).
+    ZIMErr PreviewFileOfAnswer(CString& path, CB_LLArray* answer);
     static ZIMErr HDPicGetFileSize(CB_LLArray* candidate);  // item 1105; 29002 without a candidate
 
     // --- Candidates.

@@ -11,7 +11,6 @@
 #include "dialog/UOS_DlogItem_Uni_Tab.h"
 #include "dialog/ZIM_DlogMessages.h"
 #include "foundation/UB_LLArray.h"
-#include "foundation/UOS_StringResource.h"
 #include "foundation/ZIM_globale.h"
 #include "tracker/QM_WapItems.h"
 #include "tracker/UAutomatisationCfgTab.h"
@@ -92,10 +91,7 @@ short CPrefWap::IsFolderListDirty()
 
 short QM_PrefTabPicture(long k, bool current)
 {
-    const bool german = ZIM_GetCurrentLanguage() == kZIMLanguageGerman;
-    const short first = german ? (current ? kPrefPict_TabOnGerman : kPrefPict_TabOffGerman)
-                               : (current ? kPrefPict_TabOn : kPrefPict_TabOff);
-    return static_cast<short>(first + k);
+    return static_cast<short>((current ? kPrefPict_TabOn : kPrefPict_TabOff) + k);
 }
 
 void CPrefWap::WAPInitOW()

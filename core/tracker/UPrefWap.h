@@ -25,18 +25,15 @@ enum : int32_t {
     kPrefResult_Saved = 3,      // saved; neither
 };
 
-// The pictures of the window and the tab buttons. A tab button's picture holds the tab's name,
-// so each language has its faces: German in the application's German, English otherwise.
+// The pictures of the window and the tab buttons; the tab buttons' ids are the same in every
+// language.
 enum : short {
     kPrefPict_Window = 20031,
-    kPrefPict_TabOn = 20033,         // + k while tab k is current
-    kPrefPict_TabOff = 20037,        // + k otherwise
-    kPrefPict_TabOnGerman = 20041,   // the same faces named in German
-    kPrefPict_TabOffGerman = 20045,
+    kPrefPict_TabOn = 20033,   // + k while tab k is current
+    kPrefPict_TabOff = 20037,  // + k otherwise
 };
 
-// The picture of tab button k (0..3), shown while its tab is current or not, in the
-// application's current language.
+// The picture of tab button k (0..3), shown while its tab is current or not.
 short QM_PrefTabPicture(long k, bool current);
 
 // The message shown while a wildcard search has no positive match count.

@@ -111,6 +111,7 @@ enum : long {
     kMainTextNoPreviews = 60,      // pictures listed without a preview file (%ld)
     kMainTextSearchFolder = 62,    // a search folder that is not there or no folder (%s its path)
     kMainTextNothingToSearch = 63, // the set names no search folder
+    kMainTextPreviewsTooLarge = 64,  // pictures listed without a preview, too large for one (%ld)
 };
 
 // The batch limits of the ticks.

@@ -237,6 +237,8 @@ void CQuillmoorDlog::OnSearchBoxes()
         sayCount(kMainTextLeftOutRefused, refused);
     if (mAbort == 0 && mPicScanners.GetPreviewsNotWrittenCount() > 0 && mPicScanners.GetTempFolderError() == 0)
         sayCount(kMainTextNoPreviews, mPicScanners.GetPreviewsNotWrittenCount());
+    if (mAbort == 0 && mPicScanners.GetPreviewsTooLargeCount() > 0)
+        sayCount(kMainTextPreviewsTooLarge, mPicScanners.GetPreviewsTooLargeCount());
     if (IsAutomatic() != 0 && mAutoSearchPending != 0 && mAbort == 0) {
         mAutoSearchPending = 0;
         mDlogControl->SetStopBtn(0);

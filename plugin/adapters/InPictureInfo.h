@@ -48,9 +48,13 @@ short inPictureFact(const lh::ImageFacts& facts, long kind, long* value);
 short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
                            const std::function<short(long kind, long* value)>& fact);
 
+// inPreviewOfBytes's answer for a picture with more pixels than a preview is drawn of.
+enum : short { kInPreviewTooLarge = -2 };
+
 // Appends to the handle a JPEG preview of the picture whose facts and bytes these are, at the
-// picture's pixel size, and sets kind to 2: 0, or -1 when the facts give no pixel size (a
-// vector or unknown picture) or the JPEG cannot be written or kept.
+// picture's pixel size, and sets kind to 2: 0; kInPreviewTooLarge when that size has more
+// pixels than the host draws whole; -1 when the facts give no pixel size (a vector or unknown
+// picture) or the JPEG cannot be written or kept.
 short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& bytes, IOS_Handle* handle, long& kind);
 
 class CInPictureInfo {
@@ -68,7 +72,8 @@ public:
     short ExtractPreview(IOS_Handle* handle, long& kind, const lh::ImageFacts* known = nullptr,
                          const std::vector<uint8_t>* knownBytes = nullptr);
     // Answers the request: 0, 29002 without a tree, 29007 without the sub-arrays, or the
-    // failing kind's -1 (the items answered before it stay).
+    // failing kind's -1 (the items answered before it stay). A picture too large for a
+    // preview is answered with its facts and kImageInfoPreviewTooLarge in place of one.
     short GetImageBlockInfo(IOS_CB_LLArray* tree);
     // The same for a frame whose picture was just placed from a file of these bytes with
     // these facts: they stand for the picture's own, which are not read again.

@@ -375,6 +375,8 @@ short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& 
     // is drawn at preview size, its sides in their ratio.
     if (bytes.empty())
         FitInPreviewSide(width, height);
+    else if (width > 0 && height > 0 && !lh::JPEGSizeTaken(width, height))
+        return kInPreviewTooLarge;
     attributes.find(lh::kAttrPixelHeight)->second = height;
     attributes.find(lh::kAttrPixelWidth)->second = width;
     lh::JPEGWriteOptions options;
@@ -399,7 +401,8 @@ short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind, const lh::I
     int found = ImageChild(&picture);
     if (found <= 0)
         return static_cast<short>(found);
-    return PreviewOfImage(picture, handle, kind, known, knownBytes);
+    const short result = PreviewOfImage(picture, handle, kind, known, knownBytes);
+    return result == kInPreviewTooLarge ? -1 : result;
 }
 
 short CInPictureInfo::PreviewOfImage(lh::UID picture, IOS_Handle* handle, long& kind, const lh::ImageFacts* known,
@@ -491,6 +494,11 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
                        : ExtractPreview(&*preview, kind, facts, factsBytes);
         if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, &*preview) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
+        if (result == kInPreviewTooLarge) {
+            // The facts stand; only the preview cannot be drawn, and the answer says so.
+            tree->SetValueInt32(answer, kImageInfoPreviewTooLarge, 1);
+            result = 0;
+        }
     }
     return result;
 }

@@ -19,6 +19,10 @@ struct JPEGWriteOptions {
 // The libjpeg quality of a quality setting; settings out of range count as high.
 int JPEGQualityOf(int32_t setting);
 
+// Whether a JPEG of width x height pixels can be drawn: both sides above 0 and no more pixels
+// in all than the decoders make whole (kQMMaxImagePixels). A larger picture has no preview.
+bool JPEGSizeTaken(int64_t width, int64_t height);
+
 // A JPEG of the picture stretched to the width and height of the attributes (kAttrPixelWidth
 // and kAttrPixelHeight), over mid grey; a raster picture that cannot be decoded comes out
 // flat grey. kFailure without a picture, a size of at most 0 or a size above the decoders'

@@ -86,6 +86,11 @@ long gJPEGEncodes = 0;
 
 }  // namespace
 
+bool JPEGSizeTaken(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && static_cast<uint64_t>(width) <= kQMMaxImagePixels / static_cast<uint64_t>(height);
+}
+
 int JPEGQualityOf(int32_t setting)
 {
     switch (setting) {
@@ -107,11 +112,11 @@ namespace {
 bool PreviewSize(const std::map<int32_t, int32_t>& attributes, size_t& width, size_t& height)
 {
     auto w = attributes.find(kAttrPixelWidth), h = attributes.find(kAttrPixelHeight);
-    if (w == attributes.end() || h == attributes.end() || w->second <= 0 || h->second <= 0)
+    if (w == attributes.end() || h == attributes.end() || !JPEGSizeTaken(w->second, h->second))
         return false;
     width = static_cast<size_t>(w->second);
     height = static_cast<size_t>(h->second);
-    return width <= kQMMaxImagePixels / height;
+    return true;
 }
 
 // A JPEG of the picture's bytes drawn at width x height over mid grey.

@@ -30,23 +30,23 @@ std::vector<uint8_t> Pixels(int width, int height, int channels, Fill colour)
     return px;
 }
 
-// colourType PNG_COLOR_TYPE_RGBA (4 channels) or PNG_COLOR_TYPE_GRAY (1); dpi 0 writes no pHYs.
-inline bool WritePNG(const std::string& path, int width, int height, int colourType, const std::vector<uint8_t>& px,
-                     double dpi)
+// A PNG of width x height pixels of `depth` bits, row(y) giving each row's bytes; dpi 0 writes
+// no pHYs.
+template <typename Row>
+bool WritePNGRows(const std::string& path, int width, int height, int depth, int colourType, double dpi, Row row)
 {
     FILE* f = fopen(path.c_str(), "wb");
     if (f == nullptr)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    int channels = colourType == PNG_COLOR_TYPE_RGBA ? 4 : colourType == PNG_COLOR_TYPE_RGB ? 3 : 1;
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
         fclose(f);
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, width, height, depth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (dpi > 0) {
         png_uint_32 perMetre = static_cast<png_uint_32>(dpi / 0.0254 + 0.5);
@@ -54,10 +54,27 @@ inline bool WritePNG(const std::string& path, int width, int height, int colourT
     }
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<uint8_t*>(px.data()) + static_cast<size_t>(y) * width * channels);
+        png_write_row(png, const_cast<uint8_t*>(row(y)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return fclose(f) == 0;
+}
+
+// colourType PNG_COLOR_TYPE_RGBA (4 channels) or PNG_COLOR_TYPE_GRAY (1); dpi 0 writes no pHYs.
+inline bool WritePNG(const std::string& path, int width, int height, int colourType, const std::vector<uint8_t>& px,
+                     double dpi)
+{
+    const int channels = colourType == PNG_COLOR_TYPE_RGBA ? 4 : colourType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    return WritePNGRows(path, width, height, 8, colourType, dpi,
+                        [&](int y) { return px.data() + static_cast<size_t>(y) * width * channels; });
+}
+
+// A picture of one grey, width x height pixels of one bit each at dpi, written a row at a
+// time: 20,000 pixels square take some kilobytes on disk and no bitmap of their size here.
+inline bool WriteOneBitGreyPNG(const std::string& path, int width, int height, double dpi)
+{
+    const std::vector<uint8_t> row((static_cast<size_t>(width) + 7) / 8, 0);
+    return WritePNGRows(path, width, height, 1, PNG_COLOR_TYPE_GRAY, dpi, [&](int) { return row.data(); });
 }
 
 // components 1 grey, 3 RGB, 4 CMYK; dpi 0 writes no density.

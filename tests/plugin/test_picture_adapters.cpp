@@ -358,6 +358,35 @@ TEST_F(PictureAdapters, APictureWithoutItsFileHasAPreviewAtPreviewSize)
     }
 }
 
+// A picture with more pixels than the host draws whole (20,000 pixels square) has the facts
+// its header gives, on the box route and the file route alike; its preview alone is not made,
+// and the answer says so in its place. A picture the host draws has its preview and no such
+// word.
+TEST_F(PictureAdapters, APictureTooLargeForAPreviewHasItsFactsAndSaysSo)
+{
+    const std::string huge = Path("huge.png");
+    ASSERT_TRUE(img_test::WriteOneBitGreyPNG(huge, 20000, 20000, 300));
+    const lh::UID frame = Place(huge);
+    for (bool byFile : {false, true}) {
+        SCOPED_TRACE(byFile ? "file route" : "box route");
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(byFile ? lh::kInvalidUID : frame, byFile ? huge : "");
+        EXPECT_EQ(AskLayoutHelpers(), 0);
+        EXPECT_EQ(Int(100), 300);
+        EXPECT_EQ(Int(101), kImageModelGray);
+        EXPECT_EQ(Int(102), kImageFormatPNG);
+        EXPECT_EQ(Text(103), "1693.33 mm");
+        EXPECT_EQ(Text(104), "1693.33 mm");
+        EXPECT_EQ(Int(kImageInfoPreviewTooLarge), 1);
+        EXPECT_EQ(Bytes(200), "");
+    }
+    tree.reset(ZIM_NewCB_LLArrayObject());
+    Request(Place(WritePNG("small.png", 30, 20, 72)));
+    ASSERT_EQ(AskLayoutHelpers(), 0);
+    EXPECT_EQ(Int(kImageInfoPreviewTooLarge), -99);
+    EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{30, 20}));
+}
+
 TEST_F(PictureAdapters, FactsOfEachKindOfPicture)
 {
     auto grey = img_test::Pixels(20, 10, 1, [](int, int, uint8_t* c) { c[0] = 90; });

@@ -599,10 +599,10 @@ protected:
     std::string mFolder;
 };
 
-// The automation page shown (its tab button pressed): every tab button shows its face with the
-// tab's German name, the automation tab's the face of the tab shown, the others the faces of
-// tabs not shown; the English faces show nowhere.
-TEST_F(SettingsWindowSnapshots, TheTabButtonsShowTheirGermanNames)
+// The automation page shown (its tab button pressed): in German as in every language, the
+// automation tab's button shows the face of the tab shown, the others the faces of tabs not
+// shown, and no button the face of its other state.
+TEST_F(SettingsWindowSnapshots, TheTabButtonsShowWhichTabIsShown)
 {
     Png png;
     std::string shown;
@@ -627,8 +627,8 @@ TEST_F(SettingsWindowSnapshots, TheTabButtonsShowTheirGermanNames)
     };
     for (long k = 0; k < 4; ++k) {
         const bool current = k == 2;
-        EXPECT_TRUE(showsFace(static_cast<short>((current ? 20041 : 20045) + k), k)) << "tab button " << k;
-        EXPECT_FALSE(showsFace(static_cast<short>((current ? 20033 : 20037) + k), k)) << "tab button " << k << " in English";
+        EXPECT_TRUE(showsFace(static_cast<short>((current ? 20033 : 20037) + k), k)) << "tab button " << k;
+        EXPECT_FALSE(showsFace(static_cast<short>((current ? 20037 : 20033) + k), k)) << "tab button " << k << " in its other state";
     }
 }
 

@@ -268,12 +268,12 @@ TEST(ResourceCompiler, TheAutomationPagesUnitSitsBesideItsField)
 }
 
 // The settings window's tab buttons show their tab's name in the picture: each of the four
-// buttons has a face for its tab shown and not shown in English and in German, each its own.
-TEST(ResourceCompiler, TheTabButtonsHaveFacesInEachLanguage)
+// buttons has a face for its tab shown and one for it not shown, each its own.
+TEST(ResourceCompiler, TheTabButtonsHaveAFaceForEachTabAndState)
 {
     qm_test::FrameworkResourceScope resources(QM_CORE_RESOURCES, {});
     std::vector<std::string> faces;
-    for (short id = 20033; id <= 20048; ++id) {
+    for (short id = 20033; id <= 20040; ++id) {
         Handle picture = Get1Resource(QMFourChar("PICT"), id);
         ASSERT_NE(picture, nullptr) << id;
         faces.emplace_back(*picture, static_cast<size_t>(GetHandleSize(picture)));

@@ -856,7 +856,9 @@ public:
             record->SetValueInt32(answer, kImageInfoFileDateLow, static_cast<long>(box->modified));
             record->SetValueInt32(answer, kImageInfoFileDateFraction, 0);
         }
-        if (want(kImageInfoWantPreview) && !box->preview.empty()) {
+        if (want(kImageInfoWantPreview) && box->previewTooLarge) {
+            record->SetValueInt32(answer, kImageInfoPreviewTooLarge, 1);
+        } else if (want(kImageInfoWantPreview) && !box->preview.empty()) {
             IUNI_Handle bytes;
             bytes.SetBytes(const_cast<char*>(box->preview.data()), static_cast<long>(box->preview.size()), 0);
             record->SetIOS_Handle(answer, kImageInfoPreview, &bytes);

@@ -38,6 +38,9 @@ struct Box {
     std::string height;     // "… mm"
     std::string width;
     std::string preview;    // the preview's bytes; answered when a preview is asked for
+    // The picture has more pixels than the host draws a preview of: a preview asked for is
+    // answered with kImageInfoPreviewTooLarge in its place.
+    bool previewTooLarge = false;
     // The file's modification date in whole seconds from 1904 (UTC), answered when the date
     // is asked for and this is not 0.
     unsigned long modified = 0;
@@ -108,8 +111,7 @@ public:
     // with -1, as the real host's does for bytes that are no picture.
     std::set<std::string> mUnreadableFiles;
     // Files on disk (colon form) the host places as pictures but cannot describe: a request
-    // about one answers that the file places and then fails with -1, as the real host's does
-    // for a picture too large to draw a preview of.
+    // about one answers that the file places and then fails with -1.
     std::set<std::string> mFactlessFiles;
     // GetImageBlockInfo answers this instead of reading the picture when it is not 0, with
     // kImageInfoFactsRefused in the answer when mFactsRefused is set.

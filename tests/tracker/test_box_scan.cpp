@@ -423,14 +423,16 @@ TEST_F(BoxScan, InformationPassFillsRecordsAndWritesPreviews)
     };
     std::vector<std::string> switches;
     EXPECT_EQ(pass(switches), (std::vector<long>{11, 12, 21, 31}));
-    EXPECT_EQ(switches, (std::vector<std::string>{"SetCurrentDoc 1", "SetCurrentDoc 2", "SetCurrentDoc 3",
-                                                  "SetCurrentDoc 2"}))
-        << "one switch per document, and the document current at the start again at the end";
-    EXPECT_EQ(mHost.mCurrentDoc, two.id);
-    // A document that cannot be made current: its records are passed over.
-    mHost.mRefuseDocument = one.id;
+    EXPECT_EQ(switches, (std::vector<std::string>{"SetCurrentDoc 1", "SetCurrentDoc 2", "SetCurrentDoc 3"}))
+        << "one switch per document, and none back at the end";
+    EXPECT_EQ(mHost.mCurrentDoc, three.id) << "the last record's document stays current";
+    // A document that cannot be made current: its records are passed over, and the one made
+    // current last before it stays current.
+    mHost.mCurrentDoc = one.id;
+    mHost.mRefuseDocument = three.id;
     switches.clear();
-    EXPECT_EQ(pass(switches), (std::vector<long>{21, 31}));
+    EXPECT_EQ(pass(switches), (std::vector<long>{11, 12, 21}));
+    EXPECT_EQ(switches, (std::vector<std::string>{"SetCurrentDoc 1", "SetCurrentDoc 2", "SetCurrentDoc 3"}));
     EXPECT_EQ(mHost.mCurrentDoc, two.id);
     mHost.mRefuseDocument = -2;
 
@@ -560,7 +562,8 @@ TEST_F(BoxScan, TheInformationPassFillsEachRecordAsALoneLoadDoes)
 
 // The information pass tells why it left a picture out: the host gave no facts, or it did
 // not take the size the document keeps of it. A picture whose preview file cannot be written
-// (a file has the preview folder's name) is listed without a preview, not left out.
+// (a file has the preview folder's name), or whose preview the host cannot draw as it has too
+// many pixels, is listed with its facts and without a preview, not left out.
 TEST_F(BoxScan, ThePassTellsWhyAPictureIsLeftOutAndListsOneWithoutItsPreview)
 {
     auto& doc = mHost.AddDocument("Root:docs:One.indd");
@@ -574,15 +577,19 @@ TEST_F(BoxScan, ThePassTellsWhyAPictureIsLeftOutAndListsOneWithoutItsPreview)
         bool previewFolderTaken;
         bool refused;      // the host fails box 12 for a size it does not take
         long failing;      // the box the host fails, 0 for none
+        long tooLarge;     // the box the host draws no preview of, 0 for none
         std::vector<long> listed;
-        long leftOut, refusedCount, withoutPreview;
+        long leftOut, refusedCount, withoutPreview, withoutPreviewTooLarge;
     } cases[] = {
-        {"box 12 without facts", false, false, 12, {11, 13}, 1, 0, 0},
-        {"box 12 with a size refused", false, true, 12, {11, 13}, 1, 1, 0},
-        {"the preview folder's name taken by a file", true, false, 0, {11, 12, 13}, 0, 0, 3},
+        {"box 12 without facts", false, false, 12, 0, {11, 13}, 1, 0, 0, 0},
+        {"box 12 with a size refused", false, true, 12, 0, {11, 13}, 1, 1, 0, 0},
+        {"box 12 too large for a preview", false, false, 0, 12, {11, 12, 13}, 0, 0, 0, 1},
+        {"the preview folder's name taken by a file", true, false, 0, 0, {11, 12, 13}, 0, 0, 3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        for (Box& box : mHost.Current()->boxes)
+            box.previewTooLarge = box.id == c.tooLarge;
         qm_test::RemoveTree(previews);
         if (c.previewFolderTaken)
             qm_test::WriteFileBytes(previews, "the user's");
@@ -597,8 +604,11 @@ TEST_F(BoxScan, ThePassTellsWhyAPictureIsLeftOutAndListsOneWithoutItsPreview)
                 break;
             if (record != nullptr) {
                 listed.push_back(record->mBoxId);
-                EXPECT_EQ(record->mPreviewPath.Len() == 0, c.previewFolderTaken) << record->mBoxId;
+                EXPECT_EQ(record->mPreviewPath.Len() == 0, c.previewFolderTaken || record->mBoxId == c.tooLarge)
+                    << record->mBoxId;
                 EXPECT_STREQ(record->mFormat.Get(), "TIFF") << record->mBoxId;
+                EXPECT_EQ(record->mDPI, 300) << record->mBoxId;
+                EXPECT_EQ(Utf8(record->mWidth), "20") << record->mBoxId;
             }
         }
         mHost.mImageInfoResult = 0;
@@ -607,6 +617,7 @@ TEST_F(BoxScan, ThePassTellsWhyAPictureIsLeftOutAndListsOneWithoutItsPreview)
         EXPECT_EQ(mScanner->GetLeftOutCount(), c.leftOut);
         EXPECT_EQ(mScanner->GetRefusedCount(), c.refusedCount);
         EXPECT_EQ(mScanner->GetPreviewsNotWrittenCount(), c.withoutPreview);
+        EXPECT_EQ(mScanner->GetPreviewsTooLargeCount(), c.withoutPreviewTooLarge);
     }
     EXPECT_EQ(qm_test::ReadFileBytes(previews), "the user's");
 }

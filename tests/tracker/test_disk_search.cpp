@@ -885,15 +885,17 @@ TEST_F(DiskSearch, FailuresAreReportedNotTakenForNothingFound)
     CB_LLArray* candidate = nullptr;
     EXPECT_EQ(mScanner->NextHDFile(&record, &candidate), 0) << "stays over";
 
-    // Wildcard matching that shares no character is refused before the search.
+    // Wildcard matching that shares no character starts as any search does, after the
+    // emptying, and ends at the first file with its error.
     mSettings->RemoveAllPathNames();
     Folder("there");
     mSettings->mWildcardSearchChk = 1;
     for (long count : {0L, -2L}) {
         mSettings->mWildcardMatchCnt = count;
-        EXPECT_TRUE(Search(kZIMErr_NotSupported).empty());
+        EXPECT_TRUE(Search().empty());
         EXPECT_EQ(mSteps, 0);
         EXPECT_EQ(mScanner->GetSearchError(), kZIMErr_NotSupported);
+        EXPECT_EQ(mScanner->GetSearchStep(), kSearchIdle);
     }
     mSettings->mWildcardSearchChk = 0;
     EXPECT_EQ(Search().size(), 1u);
@@ -1171,6 +1173,23 @@ TEST_F(Relink, FileNamesWithAColonSurviveTheColonPath)
     ASSERT_EQ(mScanner->NextPictureAssignment(&record), 1);
     EXPECT_EQ(RunRelink(), (Paths{"LoadPictureW 11 " + Colon(mDisk + "/c") + ":Img/5.tif 0"}));
     EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
+}
+
+TEST_F(Relink, ASearchThatEndsAtItsFirstFileLeavesNoChoiceOfTheLastOne)
+{
+    // The last search found Img.psd and chose it; a search with wildcard matching that shares
+    // no characters ends at its first file, and by then the last one's candidates and choices
+    // are gone: the relink after it changes nothing.
+    SetUpDocument();
+    ASSERT_EQ(mScanner->CntPictureSwap(), 2);
+    mSettings->mWildcardSearchChk = 1;
+    mSettings->mWildcardMatchCnt = 0;
+    EXPECT_TRUE(Search(0).empty());
+    EXPECT_EQ(mSteps, 0);
+    EXPECT_EQ(mScanner->GetSearchError(), kZIMErr_NotSupported);
+    EXPECT_EQ(mScanner->CntHDFoundPic(), 0);
+    EXPECT_EQ(mScanner->CntPictureSwap(), 0);
+    EXPECT_TRUE(RunRelink().empty());
 }
 
 TEST_F(Relink, NothingToDoWithoutASearchOrSetUp)

@@ -773,6 +773,27 @@ TEST_F(MainWindow, LeftOutPicturesAreAMessageByHandAndAFindingOfTheAutomaticRun)
     mHost.mImageInfoResult = 0;
 }
 
+// A picture the host draws no preview of, as it has too many pixels, is listed with its facts;
+// the window says how many are listed without a preview and why, and leaves none out.
+TEST_F(MainWindow, PicturesTooLargeForAPreviewAreListedAndSaidSo)
+{
+    const std::string said =
+        "1 pictures are listed without a preview: they have too many pixels for a preview of them to be drawn.";
+    Boxes({"A.tif", "B.tif"});
+    Folder(mDisk);
+    mHost.Current()->boxes[0].previewTooLarge = true;
+    mHost.Current()->boxes[1].preview = "preview of B.tif";
+    mSet->mShowPictureInformation = 1;
+    mSet->mShowPicturePreview = 1;
+    Messages().clear();
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    EXPECT_EQ(Names(List()->Top()), (std::vector<std::string>{"A.tif", "B.tif"}));
+    EXPECT_EQ(Texts(), std::vector<std::string>{said});
+    loop::Event([&] { mWin->OS_CloseCancel(); });
+    mWin = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // Events during the box collection
 

@@ -42,7 +42,7 @@ const std::vector<ListUse>& Uses()
         {20000, {0, 1, 4, 6, 8}, true},
         // Messages, labels, progress formats and the settings set texts.
         {20001, {0, 1, 3, 13, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38, 42, 44,
-                 45, 47, 48, 51, 52, 53},
+                 45, 47, 48, 51, 52, 53, 64},
          true},
         {20002, Range(0, 35), true},    // the settings page
         {20003, Range(0, 8), false},    // the page fragments

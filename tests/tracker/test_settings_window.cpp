@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog/UOS_DlogMgr.h"
+#include "foundation/UOS_StringResource.h"
 #include "foundation/UWString.h"
 #include "tracker/UAutomatisationCfgTab.h"
 #include "tracker/UDocCfgTab.h"
@@ -227,28 +228,35 @@ TEST_F(SettingsWindow, AModalOpenRunsTheScriptedUserAndFillsTheResult)
 
 TEST_F(SettingsWindow, TheTabButtonsShowWhichPageIsCurrent)
 {
-    ASSERT_NE(OpenWindow(), nullptr);
-    FakeTab* tab = Item<FakeTab>(mWin, 2);
-    ASSERT_EQ(tab->mAdded.size(), 4u);
-    EXPECT_EQ(tab->mAdded[0].first, kQuillmoorDlogSearchTab);
-    EXPECT_EQ(tab->mAdded[3].first, kQuillmoorDlogMiscTab);
-    EXPECT_NE(dynamic_cast<CMiscCfgTab*>(Page(3)), nullptr);
-    auto pictures = [&] {
-        std::vector<long> shown;
-        for (long item = 3; item <= 6; ++item)
-            shown.push_back(Item<FakeBtn>(mWin, item)->mPicture);
-        return shown;
-    };
-    EXPECT_EQ(mWin->GetCurTab(), 0);
-    EXPECT_EQ(pictures(), (std::vector<long>{20033, 20038, 20039, 20040}));
-    auto* platform = static_cast<SimPlatform*>(mWin->GetOS_Dlog());
-    long redraws = platform->mRedraws;
-    Press(mWin, 5);
-    EXPECT_EQ(tab->mCur, 2);
-    EXPECT_EQ(pictures(), (std::vector<long>{20037, 20038, 20035, 20040}));
-    EXPECT_EQ(platform->mRedraws, redraws + 1);
-    Press(mWin, 5);
-    EXPECT_EQ(platform->mRedraws, redraws + 1) << "no change, no redraw";
+    // The same pictures in every language.
+    for (short language : {kZIMLanguageGerman, kZIMLanguageEnglish}) {
+        SCOPED_TRACE(language);
+        mApp->AppSetlanguage(language, nullptr);
+        ASSERT_NE(OpenWindow(), nullptr);
+        FakeTab* tab = Item<FakeTab>(mWin, 2);
+        ASSERT_EQ(tab->mAdded.size(), 4u);
+        EXPECT_EQ(tab->mAdded[0].first, kQuillmoorDlogSearchTab);
+        EXPECT_EQ(tab->mAdded[3].first, kQuillmoorDlogMiscTab);
+        EXPECT_NE(dynamic_cast<CMiscCfgTab*>(Page(3)), nullptr);
+        auto pictures = [&] {
+            std::vector<long> shown;
+            for (long item = 3; item <= 6; ++item)
+                shown.push_back(Item<FakeBtn>(mWin, item)->mPicture);
+            return shown;
+        };
+        EXPECT_EQ(mWin->GetCurTab(), 0);
+        EXPECT_EQ(pictures(), (std::vector<long>{20033, 20038, 20039, 20040}));
+        auto* platform = static_cast<SimPlatform*>(mWin->GetOS_Dlog());
+        long redraws = platform->mRedraws;
+        Press(mWin, 5);
+        EXPECT_EQ(tab->mCur, 2);
+        EXPECT_EQ(pictures(), (std::vector<long>{20037, 20038, 20035, 20040}));
+        EXPECT_EQ(platform->mRedraws, redraws + 1);
+        Press(mWin, 5);
+        EXPECT_EQ(platform->mRedraws, redraws + 1) << "no change, no redraw";
+        CloseBox();
+        ASSERT_EQ(ZIM_GetDlogMgr()->Count(), 0);
+    }
 }
 
 TEST_F(SettingsWindow, AWildcardSearchWithoutAPositiveCountKeepsThePageAndTheWindow)

@@ -379,15 +379,10 @@ void NoPreview(cairo_t* cr, double w, double h)
     Stroke(cr, 2.5, 0xC86464);
 }
 
-// The tab buttons' names, in English and in German: each language has its own faces.
-const char* const kTabNames[2][4] = {{"Search", "Documents", "Automation", "Other"},
-                                     {"Suche", "Dokumente", "Automatik", "Sonstiges"}};
-
-// A settings tab button's face: its icon and its name in a language (0 English, 1 German),
-// blue while the tab is shown.
-void TabFace(cairo_t* cr, double w, double h, int tab, bool on, int language = 0)
+// A settings tab button's face: its icon and its name, blue while the tab is shown.
+void TabFace(cairo_t* cr, double w, double h, int tab, bool on)
 {
-    const char* const* kNames = kTabNames[language];
+    static const char* const kNames[4] = {"Search", "Documents", "Automation", "Other"};
     uint32_t ink = on ? kInk : kGrey;
     double s = h - 6;
     cairo_save(cr);
@@ -481,14 +476,6 @@ const Picture kPictures[] = {
     {20038, "kPrefPict_TabOff1", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 1, false); }},
     {20039, "kPrefPict_TabOff2", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 2, false); }},
     {20040, "kPrefPict_TabOff3", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 3, false); }},
-    {20041, "kPrefPict_TabOnGerman", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 0, true, 1); }},
-    {20042, "kPrefPict_TabOnGerman1", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 1, true, 1); }},
-    {20043, "kPrefPict_TabOnGerman2", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 2, true, 1); }},
-    {20044, "kPrefPict_TabOnGerman3", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 3, true, 1); }},
-    {20045, "kPrefPict_TabOffGerman", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 0, false, 1); }},
-    {20046, "kPrefPict_TabOffGerman1", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 1, false, 1); }},
-    {20047, "kPrefPict_TabOffGerman2", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 2, false, 1); }},
-    {20048, "kPrefPict_TabOffGerman3", 112, 26, [](cairo_t* cr, double w, double h) { TabFace(cr, w, h, 3, false, 1); }},
     {30001, "kMsgPict_Stop", 32, 32,
      [](cairo_t* cr, double s, double) {
          Octagon(cr, s, 0xD0392B);

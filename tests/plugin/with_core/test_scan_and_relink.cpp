@@ -522,6 +522,54 @@ TEST_F(ScanAndRelink, ThePictureInformationOfABoxIsOneLookAtItsFileWithTheStateI
     std::remove(mGone.c_str());
 }
 
+TEST_F(ScanAndRelink, APictureTooLargeForAPreviewIsListedWithTheFactsOfItsHeader)
+{
+    // A valid PNG of 20,000 pixels square, more than the host draws whole, placed in a box
+    // beside a small one: the pass lists both, the large one with the facts its header gives
+    // and without a preview, counted as such and never as left out.
+    const std::string huge = mRoot + "/pics/huge.png", small = mRoot + "/pics/small.png";
+    qm_test::MakeFolders(mRoot + "/pics");
+    ASSERT_TRUE(img_test::WriteOneBitGreyPNG(huge, 20000, 20000, 300));
+    ASSERT_TRUE(img_test::WriteOneBitGreyPNG(small, 40, 20, 72));
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<document name=\"Huge.lhd\" nextUID=\"100\">\n"
+        "  <layers><layer uid=\"10\" name=\"Layer 1\" visible=\"1\" locked=\"0\"/></layers>\n"
+        "  <spreads><spread uid=\"30\">\n"
+        "    <page uid=\"31\" w=\"595\" h=\"842\"/>\n"
+        "    <frame uid=\"40\" layer=\"10\" bounds=\"10 10 110 210\"><image uid=\"41\"><link uid=\"42\" path=\"" + huge + "\"/></image></frame>\n"
+        "    <frame uid=\"43\" layer=\"10\" bounds=\"200 10 300 110\"><image uid=\"44\"><link uid=\"45\" path=\"" + small + "\"/></image></frame>\n"
+        "  </spread></spreads>\n"
+        "</document>\n";
+    qm_test::WriteFileBytes(mRoot + "/Huge.lhd", text);
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(mRoot + "/Huge.lhd", &error), nullptr) << error;
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mShowPicturePreview = 1;
+    ASSERT_EQ(Scan(), (std::vector<std::string>{"huge.png: 40 present", "small.png: 43 present"}));
+    ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+    std::vector<long> listed;
+    CPictureArray* record = nullptr;
+    for (int i = 0; i < 100 && mScanner->NextBoxPicPreview(&record) != 0; ++i)
+        if (record != nullptr)
+            listed.push_back(record->mBoxId);
+    EXPECT_EQ(listed, (std::vector<long>{40, 43}));
+    EXPECT_EQ(mScanner->GetLeftOutCount(), 0);
+    EXPECT_EQ(mScanner->GetPreviewsTooLargeCount(), 1);
+    EXPECT_EQ(mScanner->GetPreviewsNotWrittenCount(), 0);
+    CPictureArray* large = RecordOf(huge);
+    ASSERT_NE(large, nullptr);
+    EXPECT_STREQ(large->mFormat.Get(), "PNG");
+    EXPECT_STREQ(large->mModel.Get(), "Gray");
+    EXPECT_EQ(large->mDPI, 300);
+    EXPECT_EQ(Utf8(large->mHeight), "1693.33");
+    EXPECT_EQ(Utf8(large->mWidth), "1693.33");
+    EXPECT_EQ(large->mPreviewPath.Len(), 0);
+    CPictureArray* drawn = RecordOf(small);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(drawn->mPreviewPath.Len(), 0) << "a picture the host draws has its preview";
+}
+
 TEST_F(ScanAndRelink, TheInformationPassOpensEachFileInItsFolderAndLooksIntoAMissingFolderOnce)
 {
     // Boxes whose files share folders: the pass opens each file by its name in its folder,
