@@ -75,16 +75,10 @@ public:
     // An empty value becomes NULL (0: no quotes); otherwise quotes are doubled (1). Composed
     // commands bind their values instead; the doubled form serves only text sent before them.
     short ZIMDb_VSprintfVerifySQLText(CString& text) override;
-    // The quote the driver names for its database (SQL_IDENTIFIER_QUOTE_CHAR); 0 when it
-    // names none or the connection is not open.
-    char GetIdentifierQuote() override;
-    // "LONGBLOB" on a server of the MySQL family (the driver's database name), whose text
-    // columns convert bytes by their character set; the base's type elsewhere.
-    short GetTypeBlob(CString& name) override;
     void Release() override;
 
-    virtual short RaiseError(short code);
-    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);
+    virtual short RaiseError(short code);                             // slot 36
+    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);   // slot 37
     // The bytes bound as the statement's one "?" (the preference store's payloads).
     short doExecWithBlob(CString& sql, void* data, long length) override;
 
@@ -113,6 +107,10 @@ private:
     void DropModule();
     void DropStatement();
     void RestoreResFile();
+    // What the open database asks of composed statements: the quote the driver names for
+    // it (SQL_IDENTIFIER_QUOTE_CHAR, none when it names a blank) and "LONGBLOB" for bytes on
+    // a server of the MySQL family (the driver's database name); the base's without one.
+    void LearnDatabaseDialect();
     short SetAutoCommit(unsigned long on);
     // Reads the current column into text in parts; code is the driver's last result.
     short ReadText(CString& text, bool& isNull);

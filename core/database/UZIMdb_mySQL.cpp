@@ -48,7 +48,11 @@ void ZIMdb_SetMySQLLoginDialog(ZIMdb_LoginDialogProc dialog)
     ZIMdb_SetLoginDialog(dialog);
 }
 
-CZIMdb_mySQL::CZIMdb_mySQL(long fFlags) : CZIMdb(fFlags) {}
+CZIMdb_mySQL::CZIMdb_mySQL(long fFlags) : CZIMdb(fFlags)
+{
+    mIdentifierQuote = '`';
+    mBytesType = "LONGBLOB";
+}
 
 CZIMdb_mySQL::CZIMdb_mySQL(CZIMdb_mySQL& other) : CZIM_Debug(), CZIMdb(other), mConnection(other.mConnection) {}
 
@@ -425,8 +429,6 @@ short CZIMdb_mySQL::doExecWithBlob(CString& sql, COS_Handle& blob)
     blob.Unlock();
     return code;
 }
-
-short CZIMdb_mySQL::GetTypeBlob(CString& name) { return name.Set(const_cast<char*>("LONGBLOB")); }
 
 short CZIMdb_mySQL::ExecWithBlobMSSQLServer(CString&, COS_Handle&) { return 0; }
 short CZIMdb_mySQL::ExecWithBlobSybaseAnywhere(CString&, COS_Handle&) { return 0; }
