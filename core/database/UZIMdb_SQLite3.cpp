@@ -17,6 +17,7 @@
 #include "database/ZIMdb_ColumnText.h"
 #include "database/ZIMdb_Hooks.h"
 #include "database/ZIMdb_Paths.h"
+#include "foundation/UOS_FileSystem.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
@@ -226,6 +227,11 @@ short CZIMdb_SQLite3::doDBLogin(char* user, char* password, CString* profile)
                 profile->SetProfileData(const_cast<char*>("Login"), const_cast<char*>("TCPIP"), path.Get());
         }
         result = CZIMdb::doDBLogin(user, password, profile);
+        // A framework path (":TEMP:...") becomes the full path of its file, the one the
+        // database opens and the message names.
+        {
+            COS_FileSystem translator(&path, 0);
+        }
         if (ZIMdb_PosixPath(path.Get(), posix) != 0)
             posix.SetNil();
         if (!port.IsNil() || (!posix.IsNil() && FileExists(posix.Get())))

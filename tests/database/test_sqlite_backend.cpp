@@ -11,6 +11,7 @@
 
 #include "database/UZIMdb_SQLite3.h"
 #include "database/ZIMdb_Paths.h"
+#include "foundation/ZIM_FrameworkFolders.h"
 #include <HIToolbox/testing_alerts.h>
 #include <HIToolbox/testing_navigation.h>
 #include "db_test_support.h"
@@ -105,6 +106,33 @@ TEST_F(SQLiteTest, MissingFileAsksTheUserAndTakesTheChosenFile)
     profile.GetProfileData(const_cast<char*>("Login"), const_cast<char*>("TCPIP"), const_cast<char*>(""), tcpip);
     EXPECT_EQ(std::string(tcpip.Get()), Colon("real.db"));
     EXPECT_EQ(Count("here"), 0);
+}
+
+// A framework path names the file by its full path in the message: the user sees where the
+// database was looked for.
+TEST_F(SQLiteTest, AMissingFileIsNamedByItsFullPath)
+{
+    static std::string temporary;
+    temporary = ColonPath(folder.Path());
+    ZIM_FrameworkFolders folders = {};
+    folders.temporaryFolder = [](CString& out) { out.Set(temporary.data()); };
+    ZIM_SetFrameworkFolders(&folders);
+    {
+        CZIMdb_SQLite3 maker(0);
+        CString p(const_cast<char*>(Profile({{"Login", "TCPIP", ":TEMP:real.db"}, {"Login", "Port", "x"}}).c_str()));
+        EXPECT_EQ(maker.doDBLogin(nullptr, nullptr, &p), 0);
+        maker.doDBLogout(nullptr);
+    }
+    EXPECT_TRUE(qm_test::Exists(Posix("real.db"))) << "the framework path is the file in the temporary folder";
+    user.script.chooserAnswers.push_back(":TEMP:real.db");
+    db = new CZIMdb_SQLite3(0);
+    CString profile(const_cast<char*>(Profile({{"Login", "TCPIP", ":TEMP:missing.db"}}).c_str()));
+    EXPECT_EQ(db->doDBLogin(nullptr, nullptr, &profile), 0);
+    ZIM_SetFrameworkFolders(nullptr);
+    ASSERT_EQ(user.script.messages.size(), 1u);
+    EXPECT_EQ(user.script.messages[0].second,
+              "Orlyn Database '" + Colon("missing.db") + "' does not exist. Please select a valid one.");
+    EXPECT_EQ(user.script.choosersShown, 1);
 }
 
 TEST_F(SQLiteTest, MissingFilesAreAskedForUntilOneIsChosenOrTheChooserIsCancelled)
