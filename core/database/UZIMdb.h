@@ -217,6 +217,10 @@ public:
 protected:
     // Reports a code with a message through slot 25 and returns the code (0 passes).
     short ReportError(short code, const char* message);
+    // For slot 13: 0 when a binary value of actual bytes (-1: more than declared) is the one
+    // its length column names (declared; below 1 names none). Otherwise the handle is
+    // emptied and kZIMErr_BadStream reported and returned.
+    short CheckBinaryLength(COS_Handle& data, long declared, long actual);
     // A login with dialog (ZIMdb_LoginDialog.h): shows dialogId unless the profile (null: an
     // empty one) says "NoPrompt", then logs in through slot 20 with the profile's user and
     // password, after the common login when commonLoginFirst is set. 29014 when cancelled.

@@ -61,7 +61,8 @@ public:
     short doDBGetColAsString(CString& text) override;
     short doDBGetColAsLong(long& value) override;   // read as a 32-bit integer
     // The length column, then the binary column that follows it, read in parts as they
-    // come and never beyond the announced length; a failed read leaves the handle empty.
+    // come and never beyond the announced length; a value that is not that long fails the
+    // read, and a failed read leaves the handle empty.
     short doDBGetColAsBinary(COS_Handle& data) override;
     short doDBGetAllTables(CString& names) override;
     short doDBGetAllColsFromTable(CString& columns, char* table) override;
@@ -115,7 +116,8 @@ private:
     // Reads the current column into text in parts; code is the driver's last result.
     short ReadText(CString& text, bool& isNull);
     // Reads up to length bytes of a binary column into data in parts: 0, or the failing code.
-    short ReadBinary(COS_Handle& data, unsigned short column, long length);
+    // actual is the count read, or -1 when the value holds more than length.
+    short ReadBinary(COS_Handle& data, unsigned short column, long length, long& actual);
     // length bytes as text by the encoding bits (the wide ones in the manager's width).
     short DecodeBytes(CString& out, const char* bytes, long length);
     // The command buffer as the wide or narrow entry points take it, and its length.

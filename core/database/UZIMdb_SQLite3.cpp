@@ -503,9 +503,10 @@ short CZIMdb_SQLite3::doDBGetColAsBinary(COS_Handle& data)
         return SQLITE_RANGE;
     int col = static_cast<int>(mCurColCount++);
     const void* bytes = sqlite3_column_blob(mStatement, col);
-    if (!ZIMdb_CopyColumnBytes(data, bytes, sqlite3_column_bytes(mStatement, col)))
+    long count = sqlite3_column_bytes(mStatement, col);
+    if (!ZIMdb_CopyColumnBytes(data, bytes, count))
         return ReportError(kZIMdbSQLite_BlobCopyFailed, "the blob could not be copied");
-    return 0;
+    return CheckBinaryLength(data, length, count);
 }
 
 short CZIMdb_SQLite3::doDBGetColName(short column, CString& name)

@@ -44,8 +44,8 @@ public:
     // SQL NULL reads as empty text and as 0.
     short doDBGetColAsString(CString& text) override;
     short doDBGetColAsLong(long& value) override;
-    // The column before the bytes holds their length and is only read; the bytes are then
-    // the next column's own, as the server sent them.
+    // The column before the bytes holds their length; the bytes are then the next column's
+    // own, as the server sent them, and fail the read when they are not that long.
     short doDBGetColAsBinary(COS_Handle& data) override;
     short doDBGetAllTables(CString& names) override;
     short doDBGetAllColsFromTable(CString& columns, char* table) override;

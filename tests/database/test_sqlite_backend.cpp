@@ -337,6 +337,40 @@ TEST_F(SQLiteTest, BlobRoundTripThroughTheLengthColumn)
     data.Unlock();
 }
 
+// The length column names the bytes the blob must have: a blob that is shorter, longer or
+// missing is no value to hand out. A length below 1 names none: the blob's own is taken.
+TEST_F(SQLiteTest, ABlobThatIsNotAsLongAsItsLengthColumnFailsTheRead)
+{
+    Open();
+    db->Execf(const_cast<char*>("CREATE TABLE b (id INTEGER, data BLOB)"));
+    db->Execf(const_cast<char*>("INSERT INTO b VALUES (1, X'010203'), (2, NULL)"));
+    const struct {
+        const char* select;
+        short want;
+        const char* bytes;
+    } cases[] = {
+        {"SELECT 3, data FROM b WHERE id = 1", 0, "010203"},
+        {"SELECT 0, data FROM b WHERE id = 1", 0, "010203"},
+        {"SELECT 4, data FROM b WHERE id = 1", kZIMErr_BadStream, ""},
+        {"SELECT 2, data FROM b WHERE id = 1", kZIMErr_BadStream, ""},
+        {"SELECT 14000000, data FROM b WHERE id = 2", kZIMErr_BadStream, ""},
+        {"SELECT 0, data FROM b WHERE id = 2", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        ASSERT_EQ(db->Execf(const_cast<char*>("%s"), c.select), 0);
+        ASSERT_EQ(db->NextRow(), 0);
+        CTmpHandle data;
+        data.SetSize(3);
+        data.SetBytes(const_cast<char*>("old"), 3, 0);
+        EXPECT_EQ(db->GetCurColAsBinary(data), c.want);
+        EXPECT_EQ(Hex(Bytes(data)), c.bytes);
+        if (c.want != 0)
+            EXPECT_NE(std::string(db->GetLastError().Get()).find("length column"), std::string::npos)
+                << db->GetLastError().Get();
+    }
+}
+
 TEST_F(SQLiteTest, TablesListTemporaryOnesInNameOrderAndColumnsQuoteTheName)
 {
     Open();
