@@ -18,6 +18,8 @@
 #include <string>
 #include <utility>
 
+#include "background_child_guard.h"
+
 namespace qm_db_test {
 
 struct MariaDbServer {
@@ -100,22 +102,12 @@ public:
         if (!(pidFile >> pid) || pid <= 1)
             return;
         kill(pid, SIGKILL);
-        for (int i = 0; i < 3000 && Alive(pid); ++i)
+        for (int i = 0; i < 3000 && qm_test::ProcessRunning(pid); ++i)
             usleep(10000);
     }
     const MariaDbServer& Facts() const { return mFacts; }
 
 private:
-    // Whether the process is there and no zombie.
-    static bool Alive(pid_t pid)
-    {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text;
-        if (!std::getline(stat, text))
-            return false;
-        size_t close = text.rfind(')');
-        return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-    }
     bool Script(const char* action)
     {
         std::string script = QM_MARIADB_SCRIPT;
