@@ -6,16 +6,48 @@
 #   mariadb-test-server.sh start <state-file>   writes "status=ok" and the server's place,
 #                                               or "status=skip" and the reason
 #   mariadb-test-server.sh stop <state-file>    stops the server and removes its folder
+#   mariadb-test-server.sh restart <state-file> starts the server of a started state again
+#                                               on its data, after it stopped (a test that
+#                                               kills its own private server); exit 1 when it
+#                                               does not come up
 # "start" exits 0 either way, so that the tests themselves report a skip with the reason.
+# The test account may make accounts of its own and grant them rights on its database, so
+# that a test can work as a user with fewer rights.
 set -uo pipefail
 action=${1:-}
 state=${2:-}
-[ -n "$action" ] && [ -n "$state" ] || { echo "usage: $0 start|stop <state-file>" >&2; exit 2; }
+[ -n "$action" ] && [ -n "$state" ] || { echo "usage: $0 start|stop|restart <state-file>" >&2; exit 2; }
 
 skip() {
   printf 'status=skip\nreason=%s\n' "$1" > "$state"
   echo "MariaDB test server not started: $1"
   exit 0
+}
+
+# Runs the server on the data of folder $1 (socket, pid and log there) with the account's
+# password $2, and waits until the account answers: 0 when it does, 1 when it did not come up.
+run_server() {
+  local dir=$1 password=$2
+  "$server" --no-defaults --datadir="$dir/data" --socket="$dir/mysql.sock" --skip-networking \
+    --pid-file="$dir/mariadbd.pid" --user="$user" ${init_file:+--init-file="$init_file"} \
+    --innodb-buffer-pool-size=32M --character-set-server=utf8mb4 --log-error="$dir/error.log" \
+    > /dev/null 2>&1 < /dev/null &
+  local launched=$!
+  for _ in $(seq 1 300); do
+    # Ready once the account of the init file answers: the file has run by then.
+    if [ -S "$dir/mysql.sock" ] && MYSQL_PWD="$password" "$client" --no-defaults --socket="$dir/mysql.sock" \
+         --user=quillmoor --execute="SELECT 1" quillmoor > /dev/null 2>&1; then return 0; fi
+    kill -0 $launched 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+find_programs() {
+  server=$(command -v mariadbd || command -v mysqld || ls /usr/sbin/mariadbd 2>/dev/null)
+  installer=$(command -v mariadb-install-db || command -v mysql_install_db)
+  client=$(command -v mariadb || command -v mysql)
+  user=$(id -un)
 }
 
 stop_server() {
@@ -38,14 +70,11 @@ start)
     [ -n "$old" ] && [ -d "$old" ] && stop_server "$old"
     rm -f "$state"
   fi
-  server=$(command -v mariadbd || command -v mysqld || ls /usr/sbin/mariadbd 2>/dev/null)
-  installer=$(command -v mariadb-install-db || command -v mysql_install_db)
-  client=$(command -v mariadb || command -v mysql)
+  find_programs
   [ -n "$server" ] && [ -n "$installer" ] && [ -n "$client" ] ||
     skip "mariadbd, mariadb-install-db or the mariadb client is not installed (scripts/setup.sh installs mariadb-server)"
   umask 077
   dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-mariadb.XXXXXX") || skip "no private folder in the temporary folder"
-  user=$(id -un)
   if ! "$installer" --no-defaults --datadir="$dir/data" --user="$user" --skip-test-db \
        --skip-name-resolve --auth-root-authentication-method=socket > "$dir/install.log" 2>&1; then
     reason="mariadb-install-db failed: $(tail -n 3 "$dir/install.log" | tr '\n' ' ')"
@@ -57,21 +86,11 @@ start)
   cat > "$dir/init.sql" <<SQL
 CREATE DATABASE IF NOT EXISTS quillmoor;
 CREATE USER IF NOT EXISTS 'quillmoor'@'localhost' IDENTIFIED BY '$password';
-GRANT ALL ON quillmoor.* TO 'quillmoor'@'localhost';
+GRANT ALL ON quillmoor.* TO 'quillmoor'@'localhost' WITH GRANT OPTION;
+GRANT CREATE USER ON *.* TO 'quillmoor'@'localhost';
 SQL
-  "$server" --no-defaults --datadir="$dir/data" --socket="$dir/mysql.sock" --skip-networking \
-    --pid-file="$dir/mariadbd.pid" --user="$user" --init-file="$dir/init.sql" \
-    --innodb-buffer-pool-size=32M --character-set-server=utf8mb4 --log-error="$dir/error.log" \
-    > /dev/null 2>&1 < /dev/null &
-  ready=0
-  for _ in $(seq 1 300); do
-    # Ready once the account of the init file answers: the file has run by then.
-    if [ -S "$dir/mysql.sock" ] && MYSQL_PWD="$password" "$client" --no-defaults --socket="$dir/mysql.sock" \
-         --user=quillmoor --execute="SELECT 1" quillmoor > /dev/null 2>&1; then ready=1; break; fi
-    kill -0 $! 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ $ready -ne 1 ]; then
+  init_file="$dir/init.sql"
+  if ! run_server "$dir" "$password"; then
     reason="mariadbd did not start: $(tail -n 3 "$dir/error.log" 2>/dev/null | tr '\n' ' ')"
     stop_server "$dir"
     skip "$reason"
@@ -82,6 +101,14 @@ SQL
     "$dir" "$dir/mysql.sock" "$dir/password" > "$state"
   echo "MariaDB test server running in $dir"
   ;;
+restart)
+  [ -f "$state" ] && grep -q '^status=ok$' "$state" || { echo "no started server in $state" >&2; exit 1; }
+  dir=$(sed -n 's/^dir=//p' "$state")
+  find_programs
+  init_file=
+  run_server "$dir" "$(cat "$dir/password")" || { echo "mariadbd did not start again" >&2; exit 1; }
+  echo "MariaDB test server running again in $dir"
+  ;;
 stop)
   [ -f "$state" ] || exit 0
   dir=$(sed -n 's/^dir=//p' "$state")
@@ -89,7 +116,7 @@ stop)
   rm -f "$state"
   ;;
 *)
-  echo "usage: $0 start|stop <state-file>" >&2
+  echo "usage: $0 start|stop|restart <state-file>" >&2
   exit 2
   ;;
 esac

@@ -198,7 +198,24 @@ short CZIM_TolvPrefDB::Initialize(CZIMdb* db)
     if (db == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     mDB = db;
-    return VerifyPrefTablePresent();
+    short code = VerifyPrefTablePresent();
+    if (code != 0)
+        SayTableUnusable(code);
+    return code;
+}
+
+void CZIM_TolvPrefDB::SayTableUnusable(short code)
+{
+    // A store without its table, or whose table keeps payloads in a form that changes them,
+    // keeps nothing right: the user is told why in the application's error list, whatever
+    // the connection's flags show of its own errors.
+    std::string reason = mDB->GetLastError().Get() != nullptr ? mDB->GetLastError().Get() : "";
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n'))
+        reason.pop_back();
+    if (reason.empty())
+        reason = "error " + std::to_string(code);
+    ZIM_AddErrorf(kSourceFile, __LINE__, code, 0, "The preference table %s cannot be used: %s", kZIMPrefTable,
+                  reason.c_str());
 }
 
 short CZIM_TolvPrefDB::VerifyPrefTablePresent()

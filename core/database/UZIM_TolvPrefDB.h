@@ -48,7 +48,8 @@ public:
     CZIM_TolvPrefDB& operator=(const CZIM_TolvPrefDB&) = delete;
 
     // Binds db and makes the table when the connection has none; 29002 for null. The answer
-    // is VerifyPrefTablePresent's.
+    // is VerifyPrefTablePresent's; its failure goes to the application's error list with
+    // the connection's reason.
     virtual short Initialize(CZIMdb* db);
     // Lists the connection's tables and makes the table when it is not among them: 0, or the
     // listing's failure, or the making's (a store without its table can keep nothing). A
@@ -112,6 +113,7 @@ public:
 
 private:
     bool Unbound(long line);
+    void SayTableUnusable(short code);
     short Failed(short code, long line);
     // The statement with its column names, written between backquotes, in the quotes of the
     // bound connection (GetIdentifierQuote), or bare where it takes them bare.

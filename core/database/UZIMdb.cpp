@@ -50,6 +50,8 @@ CZIMdb::CZIMdb(CZIMdb& other)
       mMaxColCount(other.mMaxColCount),
       mMaxRowCount(other.mMaxRowCount),
       mFlags(other.mFlags),
+      mIdentifierQuote(other.mIdentifierQuote),
+      mBytesType(other.mBytesType),
       mFormatArgument(const_cast<char*>(""), kCmdBufferRoom, 1)
 {
     mCmdBuffer.Set(other.mCmdBuffer.Get());
@@ -131,8 +133,6 @@ short CZIMdb::GetTypeText(CString& name) { return name.Set(const_cast<char*>("VA
 short CZIMdb::GetTypeInt(CString& name) { return name.Set(const_cast<char*>("INTEGER")); }
 short CZIMdb::GetTypeFloat(CString& name) { return name.Set(const_cast<char*>("FLOAT")); }
 short CZIMdb::GetTypeDate(CString& name) { return name.Set(const_cast<char*>("DATE")); }
-char CZIMdb::GetIdentifierQuote() { return 0; }
-short CZIMdb::GetTypeBlob(CString& name) { return name.Set(const_cast<char*>("TEXT")); }
 
 // --- Composing and executing ------------------------------------------------------------
 

@@ -58,60 +58,68 @@ public:
     // with a recorder on, a recorder of its own writing into the same recording.
     CZIMdb(CZIMdb& other);
     // Closes and deletes the log file unless this is a cursor; deletes the recorder.
-    ~CZIMdb() override;
+    virtual ~CZIMdb() override;   // slots 0, 1
 
     CZIMdb& operator=(const CZIMdb&) = delete;
 
-    // --- Virtual operations, in slot order; the comment says what the base does. A back end
-    // that passes every operation on to another program declares the whole row at once with
-    // ZIMDB_FORWARDED_OPERATIONS (below the class).
-    virtual short Ok();                                  // 1
-    virtual long GetCmdBufferLen();                      // the buffer's length
-    virtual CZIMdb* doCreateCursor();                    // marks this one, null (no cursors)
-    virtual short doCommit();                            // 0
-    virtual short doRollback();                          // 0
-    virtual short doDBExecCmdBuffer();                   // empties the buffer, 0
-    virtual short doDBNextRow();                         // -108 in all of the row, column
-    virtual short doDBGetColDataLength(long& length);    // and table operations
-    virtual short doDBGetColAsChar(char* buffer, long& size);
-    virtual short doDBGetColAsString(CString& text);
-    virtual short doDBGetColAsLong(long& value);
-    virtual short doDBGetColAsBinary(COS_Handle& data);
-    virtual short doDBGetAllTables(CString& names);
-    virtual short doDBGetAllColsFromTable(CString& columns, char* table);
-    virtual short doDBGetColName(short column, CString& name);
-    virtual short doDBGetColDisplaySize(short column, short& size);
-    virtual short doDBLoginWithDlog(CString* profile);   // 29015
-    virtual short doDBLogin(char* user, char* password, CString* profile);   // the common login
-    virtual short doDBLogout(CString* profile);          // -108
-    virtual short doDBConnectionName(CString& name);     // empties the name, -108
-    virtual short doDBGetDSN(CString& list, long flags, CString* profile);   // -108
-    virtual short doExecWithBlob(CString& sql, void* data, long length);    // -108
-    virtual short ExecWithBlobFromFile(char* path, char* fmt, ...);          // 29015
-    virtual short doErrorMsg(short code, CString& message);                  // reports, 0
-    virtual short CreateTables(CB_LLArray* tables);                          // 29015
-    virtual short CreateTablesIndex(CB_LLArray* tables);                     // 29015
-    virtual short GetTablesDesc(CB_LLArray* tables, char* name);             // 29015
-    virtual short Copy(CZIMdb* source, CB_LLArray* tables);                  // 29015
+    // --- Virtual operations, in slot order; the comment says what the base does. Callers
+    // reach them by their places in this table, and a back end's own virtual operations
+    // follow slot 35 (the slot guard, tools/checks/check_slots.py, keeps the order). A back
+    // end that passes every operation on to another program declares the whole row at once
+    // with ZIMDB_FORWARDED_OPERATIONS (below the class).
+    virtual short Ok();                                  // slot 2: 1
+    virtual long GetCmdBufferLen();                      // slot 3: the buffer's length
+    virtual CZIMdb* doCreateCursor();                    // slot 4: marks this one, null (no cursors)
+    virtual short doCommit();                            // slot 5: 0
+    virtual short doRollback();                          // slot 6: 0
+    virtual short doDBExecCmdBuffer();                   // slot 7: empties the buffer, 0
+    // Slots 8 to 17 answer -108 in the base: the row, column and table operations.
+    virtual short doDBNextRow();                                             // slot 8
+    virtual short doDBGetColDataLength(long& length);                        // slot 9
+    virtual short doDBGetColAsChar(char* buffer, long& size);                // slot 10
+    virtual short doDBGetColAsString(CString& text);                         // slot 11
+    virtual short doDBGetColAsLong(long& value);                             // slot 12
+    // The column before the bytes holds their length; a length of 1 or more that the bytes
+    // do not have fails the read (kZIMErr_BadStream) and leaves the handle empty.
+    virtual short doDBGetColAsBinary(COS_Handle& data);                      // slot 13
+    virtual short doDBGetAllTables(CString& names);                          // slot 14
+    virtual short doDBGetAllColsFromTable(CString& columns, char* table);    // slot 15
+    virtual short doDBGetColName(short column, CString& name);               // slot 16
+    virtual short doDBGetColDisplaySize(short column, short& size);          // slot 17
+    virtual short doDBLoginWithDlog(CString* profile);   // slot 18: 29015
+    virtual short doDBLogin(char* user, char* password, CString* profile);   // slot 19: the common login
+    virtual short doDBLogout(CString* profile);          // slot 20: -108
+    virtual short doDBConnectionName(CString& name);     // slot 21: empties the name, -108
+    virtual short doDBGetDSN(CString& list, long flags, CString* profile);   // slot 22: -108
+    virtual short doExecWithBlob(CString& sql, void* data, long length);    // slot 23: -108
+    virtual short ExecWithBlobFromFile(char* path, char* fmt, ...);          // slot 24: 29015
+    virtual short doErrorMsg(short code, CString& message);                  // slot 25: reports, 0
+    virtual short CreateTables(CB_LLArray* tables);                          // slot 26: 29015
+    virtual short CreateTablesIndex(CB_LLArray* tables);                     // slot 27: 29015
+    virtual short GetTablesDesc(CB_LLArray* tables, char* name);             // slot 28: 29015
+    virtual short Copy(CZIMdb* source, CB_LLArray* tables);                  // slot 29: 29015
     // Checks or escapes one text argument of the formatting dialect in place; 0 means the
     // "%q" argument is appended without quotes. The base leaves the text as it is: back ends
     // whose SQL takes quoted literals override it to escape.
-    virtual short ZIMDb_VSprintfVerifySQLText(CString& text);                // 1
-    void Release() override;                                                 // nothing
-    virtual short GetTypeText(CString& name);   // "VARCHAR(255)"
-    virtual short GetTypeInt(CString& name);    // "INTEGER"
-    virtual short GetTypeFloat(CString& name);  // "FLOAT"
-    virtual short GetTypeDate(CString& name);   // "DATE"
+    virtual short ZIMDb_VSprintfVerifySQLText(CString& text);                // slot 30: 1
+    virtual void Release() override;                                         // slot 31: nothing
+    virtual short GetTypeText(CString& name);   // slot 32: "VARCHAR(255)"
+    virtual short GetTypeInt(CString& name);    // slot 33: "INTEGER"
+    virtual short GetTypeFloat(CString& name);  // slot 34: "FLOAT"
+    virtual short GetTypeDate(CString& name);   // slot 35: "DATE"
+
     // The character that quotes a column or table name in this back end's SQL, so that names
     // which are words of its language (Blob, Modify on MySQL) still name columns; 0 when the
-    // back end takes the system's names bare. The base: 0.
-    virtual char GetIdentifierQuote();
+    // back end takes the system's names bare. The back end sets it (mIdentifierQuote); the
+    // base's is 0.
+    char GetIdentifierQuote() const { return mIdentifierQuote; }
     // The back end's SQL type for a column of bytes that it stores and gives back as they
-    // are, whatever text encoding its columns use. The base: "TEXT", the type the tables of
-    // earlier versions were made with, which keeps bound bytes as they are where the
-    // database does not convert texts (SQLite). A back end that names another type takes
-    // "ALTER TABLE ... MODIFY" to change a column to it (the MySQL family).
-    virtual short GetTypeBlob(CString& name);
+    // are, whatever text encoding its columns use. The back end sets it (mBytesType); the
+    // base's is "TEXT", the type the tables of earlier versions were made with, which keeps
+    // bound bytes as they are where the database does not convert texts (SQLite). A back end
+    // that names another type takes "ALTER TABLE ... MODIFY" to change a column to it (the
+    // MySQL family).
+    short GetTypeBlob(CString& name) { return name.Set(const_cast<char*>(mBytesType)); }
 
     // --- Composing and executing.
     short SendCmd(char* text);
@@ -209,6 +217,10 @@ public:
 protected:
     // Reports a code with a message through slot 25 and returns the code (0 passes).
     short ReportError(short code, const char* message);
+    // For slot 13: 0 when a binary value of actual bytes (-1: more than declared) is the one
+    // its length column names (declared; below 1 names none). Otherwise the handle is
+    // emptied and kZIMErr_BadStream reported and returned.
+    short CheckBinaryLength(COS_Handle& data, long declared, long actual);
     // A login with dialog (ZIMdb_LoginDialog.h): shows dialogId unless the profile (null: an
     // empty one) says "NoPrompt", then logs in through slot 20 with the profile's user and
     // password, after the common login when commonLoginFirst is set. 29014 when cancelled.
@@ -233,6 +245,11 @@ protected:
     short mIsCursor = 0;
     CString mProfile;
     CZIM_SqlDebugLog* mSqlDataLog = nullptr;
+
+    // What the back end's SQL asks of the statements composed for it (GetIdentifierQuote,
+    // GetTypeBlob): set by the back end, copied into its cursors.
+    char mIdentifierQuote = 0;
+    const char* mBytesType = "TEXT";
 
     // Back ends that bind values set this: Execf and its relatives then keep the command's
     // values beside the text, and the back end may run the bound form instead.

@@ -75,6 +75,24 @@ short CZIMdb::GetCurColAsBinary(COS_Handle& data)
     return code;
 }
 
+short CZIMdb::CheckBinaryLength(COS_Handle& data, long declared, long actual)
+{
+    if (declared < 1 || actual == declared)
+        return 0;
+    // Bytes that are not the ones their length names are a part, a stand-in or a changed
+    // form of the value (a payload whose store failed half-way, text converted by a
+    // character set): none of them is handed out as the value.
+    data.SetSize(0);
+    char message[160];
+    if (actual < 0)
+        snprintf(message, sizeof message, "the binary value holds more than the %ld bytes its length column gives",
+                 declared);
+    else
+        snprintf(message, sizeof message, "the binary value holds %ld bytes where its length column gives %ld", actual,
+                 declared);
+    return ReportError(kZIMErr_BadStream, message);
+}
+
 short CZIMdb::GetCurColAsFile(char* path, char* creator, char* type)
 {
     CTmpHandle data;

@@ -47,7 +47,7 @@ public:
     short doDBConnectionName(CString& name) override;       // 0, unchanged
     void Release() override;                                // deletes the object
     using CZIMdb::doExecWithBlob;
-    virtual short doExecWithBlob(CString& sql, COS_Handle& data);   // 0
+    virtual short doExecWithBlob(CString& sql, COS_Handle& data);   // slot 36: 0
 
     short DBHiddenLogin() { return 0; }
     short ExecWithBlobMSSQLServer(CString&, COS_Handle&) { return 0; }

@@ -324,6 +324,7 @@ short CZIMdb_ODBC::doDBLogin(char* user, char* password, CString* profile)
     RestoreResFile();
     if (Succeeded(code)) {
         mConnected = 1;
+        LearnDatabaseDialect();
         if ((mFlags & kZIMdb_AutoCommit) != 0)
             AutoCommitON();
         else
@@ -372,6 +373,7 @@ short CZIMdb_ODBC::DBHiddenLogin()
         reinterpret_cast<SQLCHAR*>(mConnectionString), sizeof mConnectionString - 1, &length, SQL_DRIVER_NOPROMPT);
     if (Succeeded(code)) {
         mConnected = 1;
+        LearnDatabaseDialect();
         if ((mFlags & kZIMdb_AutoCommit) == 0)
             AutoCommitOFF();
         return 0;
@@ -405,6 +407,7 @@ short CZIMdb_ODBC::doDBLogout(CString*)
     if (!mIsCursor) {
         mConnection = nullptr;
         mEnvironment = nullptr;
+        LearnDatabaseDialect();   // none without a database
     }
     mConnected = 0;
     RestoreResFile();
@@ -535,31 +538,25 @@ short CZIMdb_ODBC::doDBConnectionName(CString& name)
     return code;
 }
 
-char CZIMdb_ODBC::GetIdentifierQuote()
+void CZIMdb_ODBC::LearnDatabaseDialect()
 {
+    mIdentifierQuote = 0;
+    mBytesType = "TEXT";
     if (mConnection == nullptr || mEntries[eGetInfo] == nullptr)
-        return 0;
+        return;
+    auto getInfo = Call<decltype(&SQLGetInfo)>(eGetInfo);
     char quote[8] = {};
     SQLSMALLINT length = 0;
-    short code = Call<decltype(&SQLGetInfo)>(eGetInfo)(mConnection, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote,
-                                                      &length);
+    short code = getInfo(mConnection, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length);
     // One character; a blank means the database has no quote for names.
-    if (!Succeeded(code) || length != 1 || quote[0] == ' ')
-        return 0;
-    return quote[0];
-}
-
-short CZIMdb_ODBC::GetTypeBlob(CString& name)
-{
+    if (Succeeded(code) && length == 1 && quote[0] != ' ')
+        mIdentifierQuote = quote[0];
+    // A server of the MySQL family converts the bytes of a text column by its character set.
     char dbms[64] = {};
-    SQLSMALLINT length = 0;
-    short code = mConnection != nullptr && mEntries[eGetInfo] != nullptr
-                     ? Call<decltype(&SQLGetInfo)>(eGetInfo)(mConnection, SQL_DBMS_NAME, dbms, sizeof dbms - 1, &length)
-                     : static_cast<short>(SQL_ERROR);
-    RestoreResFile();
+    code = getInfo(mConnection, SQL_DBMS_NAME, dbms, sizeof dbms - 1, &length);
     if (Succeeded(code) && (strncasecmp(dbms, "MySQL", 5) == 0 || strncasecmp(dbms, "MariaDB", 7) == 0))
-        return name.Set(const_cast<char*>("LONGBLOB"));
-    return CZIMdb::GetTypeBlob(name);
+        mBytesType = "LONGBLOB";
+    RestoreResFile();
 }
 
 long CZIMdb_ODBC::GetCmdBufferLen()

@@ -61,7 +61,8 @@ public:
     short doDBGetColAsString(CString& text) override;
     short doDBGetColAsLong(long& value) override;   // read as a 32-bit integer
     // The length column, then the binary column that follows it, read in parts as they
-    // come and never beyond the announced length; a failed read leaves the handle empty.
+    // come and never beyond the announced length; a value that is not that long fails the
+    // read, and a failed read leaves the handle empty.
     short doDBGetColAsBinary(COS_Handle& data) override;
     short doDBGetAllTables(CString& names) override;
     short doDBGetAllColsFromTable(CString& columns, char* table) override;
@@ -75,16 +76,10 @@ public:
     // An empty value becomes NULL (0: no quotes); otherwise quotes are doubled (1). Composed
     // commands bind their values instead; the doubled form serves only text sent before them.
     short ZIMDb_VSprintfVerifySQLText(CString& text) override;
-    // The quote the driver names for its database (SQL_IDENTIFIER_QUOTE_CHAR); 0 when it
-    // names none or the connection is not open.
-    char GetIdentifierQuote() override;
-    // "LONGBLOB" on a server of the MySQL family (the driver's database name), whose text
-    // columns convert bytes by their character set; the base's type elsewhere.
-    short GetTypeBlob(CString& name) override;
     void Release() override;
 
-    virtual short RaiseError(short code);
-    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);
+    virtual short RaiseError(short code);                             // slot 36
+    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);   // slot 37
     // The bytes bound as the statement's one "?" (the preference store's payloads).
     short doExecWithBlob(CString& sql, void* data, long length) override;
 
@@ -113,11 +108,16 @@ private:
     void DropModule();
     void DropStatement();
     void RestoreResFile();
+    // What the open database asks of composed statements: the quote the driver names for
+    // it (SQL_IDENTIFIER_QUOTE_CHAR, none when it names a blank) and "LONGBLOB" for bytes on
+    // a server of the MySQL family (the driver's database name); the base's without one.
+    void LearnDatabaseDialect();
     short SetAutoCommit(unsigned long on);
     // Reads the current column into text in parts; code is the driver's last result.
     short ReadText(CString& text, bool& isNull);
     // Reads up to length bytes of a binary column into data in parts: 0, or the failing code.
-    short ReadBinary(COS_Handle& data, unsigned short column, long length);
+    // actual is the count read, or -1 when the value holds more than length.
+    short ReadBinary(COS_Handle& data, unsigned short column, long length, long& actual);
     // length bytes as text by the encoding bits (the wide ones in the manager's width).
     short DecodeBytes(CString& out, const char* bytes, long length);
     // The command buffer as the wide or narrow entry points take it, and its length.

@@ -368,16 +368,19 @@ short CZIMdb_ODBC::doDBGetColAsBinary(COS_Handle& data)
         code = getData(mStatement, column, SQL_C_BINARY, &probe, 0, &length);
         ClearSQL_SUCCESS_WITH_INFO(code);
     }
+    long actual = 0;   // what the value holds: -1 for more than the length column gives
     if (code == 0 && length == SQL_NULL_DATA)
         data.SetSize(0);
     else if (code == 0 && length >= 0)
-        code = ReadBinary(data, column, static_cast<long>(length));
+        code = ReadBinary(data, column, static_cast<long>(length), actual);
     ++mCurColCount;
     RaiseError(code);
+    if (code == 0)
+        code = CheckBinaryLength(data, declared, actual);
     return code;
 }
 
-short CZIMdb_ODBC::ReadBinary(COS_Handle& data, unsigned short column, long length)
+short CZIMdb_ODBC::ReadBinary(COS_Handle& data, unsigned short column, long length, long& actual)
 {
     // The handle grows with the parts the driver hands over (the first part bounded, each
     // next one as large as all before it), so a length column announcing more than comes
@@ -387,6 +390,8 @@ short CZIMdb_ODBC::ReadBinary(COS_Handle& data, unsigned short column, long leng
     long room = length < kFirstPart ? length : kFirstPart;
     long have = 0;
     short code = 0;
+    bool more = false;   // the value goes on beyond the length
+    actual = 0;
     if (!data.SetSize(room))
         return kZIMErr_OutOfMemory;
     while (have < length) {
@@ -414,12 +419,14 @@ short CZIMdb_ODBC::ReadBinary(COS_Handle& data, unsigned short column, long leng
         }
         bool last = code == SQL_SUCCESS || (left != SQL_NO_TOTAL && left >= 0 && left <= room - have);
         have += left != SQL_NO_TOTAL && left >= 0 && left < room - have ? static_cast<long>(left) : room - have;
+        more = !last && have == length;
         code = 0;
         if (last)
             break;
     }
     // A value that failed half-way keeps nothing: its bytes would be a part taken for the whole.
     data.SetSize(code == 0 ? have : 0);
+    actual = more ? -1 : have;
     return code;
 }
 

@@ -79,7 +79,7 @@ public:
     void Release() override;
 
     // Binary values are not passed to this router: nothing happens, 0.
-    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);
+    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);   // slot 36
     using CZIMdb::doExecWithBlob;
 
     // One request with up to 10 attempts: the reply, valid until any remote client sends the

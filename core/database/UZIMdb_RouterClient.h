@@ -72,9 +72,9 @@ public:
 
     // Formats the SQL in the connection's dialect, sends it marked "__BLOB__" and reads the
     // binary value of the first row's answer.
-    virtual short ExecAndRecievef(COS_Handle& result, char* format, ...);
+    virtual short ExecAndRecievef(COS_Handle& result, char* format, ...);   // slot 36
     // Runs sql with blob attached to the command.
-    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);
+    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);   // slot 37
     using CZIMdb::doExecWithBlob;
     using CZIMdb::ExecAndRecievef;
     short ExecWithBlobMSSQLServer(CString& sql, COS_Handle& blob);

@@ -17,6 +17,7 @@
 #include "database/ZIMdb_ColumnText.h"
 #include "database/ZIMdb_Hooks.h"
 #include "database/ZIMdb_Paths.h"
+#include "foundation/UOS_FileSystem.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
@@ -226,6 +227,11 @@ short CZIMdb_SQLite3::doDBLogin(char* user, char* password, CString* profile)
                 profile->SetProfileData(const_cast<char*>("Login"), const_cast<char*>("TCPIP"), path.Get());
         }
         result = CZIMdb::doDBLogin(user, password, profile);
+        // A framework path (":TEMP:...") becomes the full path of its file, the one the
+        // database opens and the message names.
+        {
+            COS_FileSystem translator(&path, 0);
+        }
         if (ZIMdb_PosixPath(path.Get(), posix) != 0)
             posix.SetNil();
         if (!port.IsNil() || (!posix.IsNil() && FileExists(posix.Get())))
@@ -497,9 +503,10 @@ short CZIMdb_SQLite3::doDBGetColAsBinary(COS_Handle& data)
         return SQLITE_RANGE;
     int col = static_cast<int>(mCurColCount++);
     const void* bytes = sqlite3_column_blob(mStatement, col);
-    if (!ZIMdb_CopyColumnBytes(data, bytes, sqlite3_column_bytes(mStatement, col)))
+    long count = sqlite3_column_bytes(mStatement, col);
+    if (!ZIMdb_CopyColumnBytes(data, bytes, count))
         return ReportError(kZIMdbSQLite_BlobCopyFailed, "the blob could not be copied");
-    return 0;
+    return CheckBinaryLength(data, length, count);
 }
 
 short CZIMdb_SQLite3::doDBGetColName(short column, CString& name)

@@ -47,7 +47,7 @@ public:
     // Mac Roman unless flag 2048; a text that has no Mac Roman form is reported and gives -1.
     short doDBGetColAsString(CString& text) override;
     short doDBGetColAsLong(long& value) override;
-    // Reads the length column, then the blob column that follows it.
+    // Reads the length column, then the blob column that follows it, which must be that long.
     short doDBGetColAsBinary(COS_Handle& data) override;
     short doDBGetAllTables(CString& names) override;
     short doDBGetAllColsFromTable(CString& columns, char* table) override;

@@ -47,7 +47,7 @@ public:
     short doDBLogout(CString* profile) override;
     short doDBConnectionName(CString& name) override;
     using CZIMdb::doExecWithBlob;   // slot 23 keeps the base's -108
-    virtual short doExecWithBlob(CString& sql, COS_Handle& data);   // 0
+    virtual short doExecWithBlob(CString& sql, COS_Handle& data);   // slot 36: 0
 
     // Only the first character of each is used; null sets an empty separator.
     void SetSeperators(char* column, char* row);

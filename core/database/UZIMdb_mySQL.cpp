@@ -48,7 +48,11 @@ void ZIMdb_SetMySQLLoginDialog(ZIMdb_LoginDialogProc dialog)
     ZIMdb_SetLoginDialog(dialog);
 }
 
-CZIMdb_mySQL::CZIMdb_mySQL(long fFlags) : CZIMdb(fFlags) {}
+CZIMdb_mySQL::CZIMdb_mySQL(long fFlags) : CZIMdb(fFlags)
+{
+    mIdentifierQuote = '`';
+    mBytesType = "LONGBLOB";
+}
 
 CZIMdb_mySQL::CZIMdb_mySQL(CZIMdb_mySQL& other) : CZIM_Debug(), CZIMdb(other), mConnection(other.mConnection) {}
 
@@ -304,20 +308,21 @@ short CZIMdb_mySQL::doDBGetColName(short column, CString& name)
 
 short CZIMdb_mySQL::doDBGetColAsBinary(COS_Handle& data)
 {
-    long declared = 0;   // the length column before the bytes: read, not trusted
+    long declared = 0;   // the length column before the bytes, which the bytes must have
     short code = GetCurColAsLong(declared);
     if (code == 0 && !ColumnReadable())
         code = ReportError(kZIMErr_NotFound, "no such column in the current row");
     if (code != 0)
         return code;
     // The value's own byte count, which the server sent with it: a length column that says
-    // otherwise never makes the read go beyond the value.
+    // otherwise never makes the read go beyond the value, and fails it.
     unsigned long length = 0;
     const char* value = CurrentValue(length);
     ++mCurColCount;
-    if (!ZIMdb_CopyColumnBytes(data, value, value != nullptr ? static_cast<long>(length) : 0))
+    long count = value != nullptr ? static_cast<long>(length) : 0;
+    if (!ZIMdb_CopyColumnBytes(data, value, count))
         return ReportError(kZIMErr_OutOfMemory, "the bytes could not be copied");
-    return 0;
+    return CheckBinaryLength(data, declared, count);
 }
 short CZIMdb_mySQL::doDBGetColDataLength(long&) { return 0; }
 short CZIMdb_mySQL::doDBConnectionName(CString&) { return 0; }
@@ -425,8 +430,6 @@ short CZIMdb_mySQL::doExecWithBlob(CString& sql, COS_Handle& blob)
     blob.Unlock();
     return code;
 }
-
-short CZIMdb_mySQL::GetTypeBlob(CString& name) { return name.Set(const_cast<char*>("LONGBLOB")); }
 
 short CZIMdb_mySQL::ExecWithBlobMSSQLServer(CString&, COS_Handle&) { return 0; }
 short CZIMdb_mySQL::ExecWithBlobSybaseAnywhere(CString&, COS_Handle&) { return 0; }

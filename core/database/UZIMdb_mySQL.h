@@ -26,6 +26,8 @@ void ZIMdb_SetMySQLLoginDialog(ZIMdb_LoginDialogProc dialog);
 
 class CZIMdb_mySQL : public CZIMdb {
 public:
+    // Names are quoted with the server's own '`', and bytes kept as "LONGBLOB": a text column
+    // would convert or refuse bytes by its character set.
     explicit CZIMdb_mySQL(long fFlags);
     // A cursor: the parent's server connection, its own result.
     CZIMdb_mySQL(CZIMdb_mySQL& other);
@@ -42,8 +44,8 @@ public:
     // SQL NULL reads as empty text and as 0.
     short doDBGetColAsString(CString& text) override;
     short doDBGetColAsLong(long& value) override;
-    // The column before the bytes holds their length and is only read; the bytes are then
-    // the next column's own, as the server sent them.
+    // The column before the bytes holds their length; the bytes are then the next column's
+    // own, as the server sent them, and fail the read when they are not that long.
     short doDBGetColAsBinary(COS_Handle& data) override;
     short doDBGetAllTables(CString& names) override;
     short doDBGetAllColsFromTable(CString& columns, char* table) override;
@@ -58,13 +60,9 @@ public:
     short doExecWithBlob(CString& sql, void* data, long length) override;
     // "%q" arguments escaped by the server connection's rules (quotes and backslashes).
     short ZIMDb_VSprintfVerifySQLText(CString& text) override;
-    // '`': the server's own quote for names.
-    char GetIdentifierQuote() override { return '`'; }
-    // "LONGBLOB": a text column would convert or refuse bytes by its character set.
-    short GetTypeBlob(CString& name) override;
     void Release() override;
 
-    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);
+    virtual short doExecWithBlob(CString& sql, COS_Handle& blob);   // slot 36
     short LogError();
     short DBHiddenLogin();
     short ExecWithBlobMSSQLServer(CString& sql, COS_Handle& blob);

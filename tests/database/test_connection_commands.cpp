@@ -1,8 +1,17 @@
 // Tests of the connection's commands: the formatting dialect, the command buffer, execution
-// with its recorder calls, and the blob statement's bound buffer.
+// with its recorder calls, the blob statement's bound buffer, and the places of the
+// connection's and its back ends' operations.
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "database/UZIMdb_DebugDataArrayFile.h"
+#include "database/UZIMdb_ODBC.h"
+#include "database/UZIMdb_RemoteClient.h"
+#include "database/UZIMdb_RouterClient.h"
+#include "database/UZIMdb_TextImport.h"
+#include "database/UZIMdb_mySQL.h"
 #include "db_test_support.h"
 
 using namespace qm_db_test;
@@ -17,6 +26,18 @@ std::string Format(CZIMdb& db, const char* fmt, ...)
     db.ZIMDb_Vsprintf(out, const_cast<char*>(fmt), args);
     va_end(args);
     return out.Get();
+}
+
+// The place of a virtual operation in its class's table of operations, as the C++ ABI of
+// g++ and clang on Linux keeps it: a pointer to a virtual member holds 1 + the place's byte
+// offset, a pointer to any other member the function's (even) address; -1 for the latter.
+template <class Member>
+long PlaceOf(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(uintptr_t));
+    uintptr_t words[2];
+    memcpy(words, &member, sizeof words);
+    return (words[0] & 1) != 0 ? static_cast<long>((words[0] - 1) / sizeof(void*)) : -1;
 }
 
 }  // namespace
@@ -146,6 +167,49 @@ TEST(ConnectionCommands, BaseSlotsAnswerAsUnsupported)
         (db.*t.get)(s);
         EXPECT_STREQ(s.Get(), t.name);
     }
+}
+
+// Callers built against the connection's table of operations reach each one by its place:
+// the connection's own end with the date type (35), and every back end's own follow it.
+TEST(ConnectionSlots, BackEndsOwnOperationsFollowTheConnectionsLast)
+{
+    using HandleBlob = short (CZIMdb_ODBC::*)(CString&, COS_Handle&);
+    const struct {
+        const char* name;
+        long place;
+        long want;
+    } places[] = {
+        {"CZIMdb::Ok", PlaceOf(&CZIMdb::Ok), 2},
+        {"CZIMdb::doExecWithBlob", PlaceOf(&CZIMdb::doExecWithBlob), 23},
+        {"CZIMdb::doErrorMsg", PlaceOf(&CZIMdb::doErrorMsg), 25},
+        {"CZIMdb::ZIMDb_VSprintfVerifySQLText", PlaceOf(&CZIMdb::ZIMDb_VSprintfVerifySQLText), 30},
+        {"CZIMdb::GetTypeDate", PlaceOf(&CZIMdb::GetTypeDate), 35},
+        {"CZIMdb_ODBC::RaiseError", PlaceOf(&CZIMdb_ODBC::RaiseError), 36},
+        {"CZIMdb_ODBC::doExecWithBlob", PlaceOf(static_cast<HandleBlob>(&CZIMdb_ODBC::doExecWithBlob)), 37},
+        {"CZIMdb_mySQL::doExecWithBlob",
+         PlaceOf(static_cast<short (CZIMdb_mySQL::*)(CString&, COS_Handle&)>(&CZIMdb_mySQL::doExecWithBlob)), 36},
+        {"CZIMdb_TextImport::doExecWithBlob",
+         PlaceOf(static_cast<short (CZIMdb_TextImport::*)(CString&, COS_Handle&)>(&CZIMdb_TextImport::doExecWithBlob)),
+         36},
+        {"CZIMdb_DebugDataArrayFile::doExecWithBlob",
+         PlaceOf(static_cast<short (CZIMdb_DebugDataArrayFile::*)(CString&, COS_Handle&)>(
+             &CZIMdb_DebugDataArrayFile::doExecWithBlob)),
+         36},
+        {"CZIMdb_RouterClient::ExecAndRecievef",
+         PlaceOf(static_cast<short (CZIMdb_RouterClient::*)(COS_Handle&, char*, ...)>(
+             &CZIMdb_RouterClient::ExecAndRecievef)),
+         36},
+        {"CZIMdb_RouterClient::doExecWithBlob",
+         PlaceOf(static_cast<short (CZIMdb_RouterClient::*)(CString&, COS_Handle&)>(
+             &CZIMdb_RouterClient::doExecWithBlob)),
+         37},
+        {"CZIMdb_RemoteClient::doExecWithBlob",
+         PlaceOf(static_cast<short (CZIMdb_RemoteClient::*)(CString&, COS_Handle&)>(
+             &CZIMdb_RemoteClient::doExecWithBlob)),
+         36},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(p.place, p.want) << p.name;
 }
 
 TEST(ConnectionCommands, InterfaceWrappersCopyInRunAndCopyBack)

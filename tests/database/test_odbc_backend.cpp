@@ -305,14 +305,23 @@ TEST_F(ODBCTest, BinaryValuesBothWaysAndReadThroughTheLengthColumn)
         CString sql(const_cast<char*>("INSERT INTO b VALUES (1, ?)"));
         EXPECT_EQ(db.doExecWithBlob(sql, blob), 0) << db.GetLastError().Get();
         EXPECT_EQ(Value(db, "SELECT length(b) FROM b"), std::to_string(bytes.size()));
-        // The length column as stored, as 0 (the driver is asked) and larger than the value.
-        const char* lengths[] = {"length(b)", "0", "length(b) + 50"};
-        for (const char* length : lengths) {
-            SCOPED_TRACE(length);
-            ASSERT_EQ(db.Execf(const_cast<char*>("SELECT %s, b FROM b"), length), 0);
+        // The length column as stored and as 0 (the driver is asked); a length the value
+        // does not have, larger or smaller, fails the read and hands out no bytes.
+        const struct {
+            const char* length;
+            short want;
+        } lengths[] = {{"length(b)", 0}, {"0", 0}, {"length(b) + 50", kZIMErr_BadStream},
+                       {"length(b) - 1", kZIMErr_BadStream}, {"70000", kZIMErr_BadStream}};
+        for (const auto& l : lengths) {
+            SCOPED_TRACE(l.length);
+            ASSERT_EQ(db.Execf(const_cast<char*>("SELECT %s, b FROM b"), l.length), 0);
             ASSERT_EQ(db.NextRow(), 0);
             CTmpHandle read;
-            EXPECT_EQ(db.GetCurColAsBinary(read), 0) << db.GetLastError().Get();
+            EXPECT_EQ(db.GetCurColAsBinary(read), l.want) << db.GetLastError().Get();
+            if (l.want != 0) {
+                EXPECT_EQ(read.GetSize(), 0);
+                continue;
+            }
             ASSERT_EQ(read.GetSize(), static_cast<long>(bytes.size()));
             EXPECT_EQ(memcmp(read.Lock(), bytes.data(), bytes.size()), 0);
             read.Unlock();

@@ -161,8 +161,37 @@ TEST_F(PrefStoreTest, ASetUpThatCannotMakeTheTableIsReported)
     Open();
     ASSERT_EQ(db->Execf(T("CREATE TABLE other (x INT)")), 0);
     ASSERT_EQ(db->Execf(T("CREATE INDEX zim__idxPreference_NAME on other (x)")), 0);
+    ErrorListCapture errorList;
     CZIM_TolvPrefDB failing;
     EXPECT_NE(failing.Initialize(db), 0);
+    // Said to the user with the database's reason, though the connection shows none of its
+    // errors itself.
+    auto& entries = ErrorListCapture::Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].kind, kZIMErrorKind_Error);
+    EXPECT_EQ(entries[0].text, "The preference table zim__tabPreference cannot be used: "
+                               "index zim__idxPreference_NAME already exists");
+    EXPECT_TRUE(user.script.messages.empty());
+}
+
+// A record whose payload is not as long as its BlobLen (a store that failed half-way) reads
+// as a failure in every form, never as other bytes.
+TEST_F(PrefStoreTest, APayloadShorterOrLongerThanItsLengthReadsAsAFailure)
+{
+    Store();
+    ASSERT_EQ(Add("whole", 3, "abc"), 1);
+    ASSERT_EQ(Add("stored half", 3, "abc"), 2);
+    ASSERT_EQ(Add("never stored", 3, "abc"), 3);
+    ASSERT_EQ(db->Execf(T("UPDATE zim__tabPreference SET BlobLen = 14000000 WHERE ID = 2")), 0);
+    ASSERT_EQ(db->Execf(T("UPDATE zim__tabPreference SET Blob = NULL WHERE ID = 3")), 0);
+    EXPECT_EQ(Payload(1), "abc");
+    for (long id : {2L, 3L}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Payload(id), "<" + std::to_string(kZIMErr_BadStream) + ">");
+        CWString text;
+        EXPECT_NE(store->GetAsWString(id, text), 0);
+        EXPECT_EQ(store->GetAsCB_LLArray(id), nullptr);
+    }
 }
 
 TEST_F(PrefStoreTest, RecordsGetTheNextIdAndTheNextPositionOfTheirKind)

@@ -11,6 +11,7 @@
 
 #include "database/UZIMdb_SQLite3.h"
 #include "database/ZIMdb_Paths.h"
+#include "foundation/ZIM_FrameworkFolders.h"
 #include <HIToolbox/testing_alerts.h>
 #include <HIToolbox/testing_navigation.h>
 #include "db_test_support.h"
@@ -105,6 +106,33 @@ TEST_F(SQLiteTest, MissingFileAsksTheUserAndTakesTheChosenFile)
     profile.GetProfileData(const_cast<char*>("Login"), const_cast<char*>("TCPIP"), const_cast<char*>(""), tcpip);
     EXPECT_EQ(std::string(tcpip.Get()), Colon("real.db"));
     EXPECT_EQ(Count("here"), 0);
+}
+
+// A framework path names the file by its full path in the message: the user sees where the
+// database was looked for.
+TEST_F(SQLiteTest, AMissingFileIsNamedByItsFullPath)
+{
+    static std::string temporary;
+    temporary = ColonPath(folder.Path());
+    ZIM_FrameworkFolders folders = {};
+    folders.temporaryFolder = [](CString& out) { out.Set(temporary.data()); };
+    ZIM_SetFrameworkFolders(&folders);
+    {
+        CZIMdb_SQLite3 maker(0);
+        CString p(const_cast<char*>(Profile({{"Login", "TCPIP", ":TEMP:real.db"}, {"Login", "Port", "x"}}).c_str()));
+        EXPECT_EQ(maker.doDBLogin(nullptr, nullptr, &p), 0);
+        maker.doDBLogout(nullptr);
+    }
+    EXPECT_TRUE(qm_test::Exists(Posix("real.db"))) << "the framework path is the file in the temporary folder";
+    user.script.chooserAnswers.push_back(":TEMP:real.db");
+    db = new CZIMdb_SQLite3(0);
+    CString profile(const_cast<char*>(Profile({{"Login", "TCPIP", ":TEMP:missing.db"}}).c_str()));
+    EXPECT_EQ(db->doDBLogin(nullptr, nullptr, &profile), 0);
+    ZIM_SetFrameworkFolders(nullptr);
+    ASSERT_EQ(user.script.messages.size(), 1u);
+    EXPECT_EQ(user.script.messages[0].second,
+              "Orlyn Database '" + Colon("missing.db") + "' does not exist. Please select a valid one.");
+    EXPECT_EQ(user.script.choosersShown, 1);
 }
 
 TEST_F(SQLiteTest, MissingFilesAreAskedForUntilOneIsChosenOrTheChooserIsCancelled)
@@ -307,6 +335,40 @@ TEST_F(SQLiteTest, BlobRoundTripThroughTheLengthColumn)
     ASSERT_EQ(data.GetSize(), 8);
     EXPECT_EQ(std::string(data.Lock(), 8), bytes);
     data.Unlock();
+}
+
+// The length column names the bytes the blob must have: a blob that is shorter, longer or
+// missing is no value to hand out. A length below 1 names none: the blob's own is taken.
+TEST_F(SQLiteTest, ABlobThatIsNotAsLongAsItsLengthColumnFailsTheRead)
+{
+    Open();
+    db->Execf(const_cast<char*>("CREATE TABLE b (id INTEGER, data BLOB)"));
+    db->Execf(const_cast<char*>("INSERT INTO b VALUES (1, X'010203'), (2, NULL)"));
+    const struct {
+        const char* select;
+        short want;
+        const char* bytes;
+    } cases[] = {
+        {"SELECT 3, data FROM b WHERE id = 1", 0, "010203"},
+        {"SELECT 0, data FROM b WHERE id = 1", 0, "010203"},
+        {"SELECT 4, data FROM b WHERE id = 1", kZIMErr_BadStream, ""},
+        {"SELECT 2, data FROM b WHERE id = 1", kZIMErr_BadStream, ""},
+        {"SELECT 14000000, data FROM b WHERE id = 2", kZIMErr_BadStream, ""},
+        {"SELECT 0, data FROM b WHERE id = 2", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        ASSERT_EQ(db->Execf(const_cast<char*>("%s"), c.select), 0);
+        ASSERT_EQ(db->NextRow(), 0);
+        CTmpHandle data;
+        data.SetSize(3);
+        data.SetBytes(const_cast<char*>("old"), 3, 0);
+        EXPECT_EQ(db->GetCurColAsBinary(data), c.want);
+        EXPECT_EQ(Hex(Bytes(data)), c.bytes);
+        if (c.want != 0)
+            EXPECT_NE(std::string(db->GetLastError().Get()).find("length column"), std::string::npos)
+                << db->GetLastError().Get();
+    }
 }
 
 TEST_F(SQLiteTest, TablesListTemporaryOnesInNameOrderAndColumnsQuoteTheName)

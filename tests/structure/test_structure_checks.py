@@ -160,5 +160,54 @@ class SlotGuard(unittest.TestCase):
         self.assertIn('IOS_Thing: slot 4 (Later/0) is gone', lines[0])
 
 
+# A connection class and a back end in the form of core/database: the back end's own
+# operation follows the connection's last; its overrides take no slot.
+CONNECTION = '''#pragma once
+class CZIMdb : public virtual CZIM_Debug {
+public:
+    virtual ~CZIMdb() override;                 // slots 0, 1
+    virtual short Ok();                         // slot 2: 1
+    virtual short GetTypeDate(CString& name);   // slot 3
+    char GetIdentifierQuote() const { return 0; }
+};
+'''
+BACK_END = '''#pragma once
+class CZIMdb_Thing : public CZIMdb {
+public:
+    ~CZIMdb_Thing() override;
+    short Ok() override;
+    virtual short RaiseError(short code);       // slot 4
+};
+class CZIMdb_Help {
+    virtual ~CZIMdb_Help();
+};
+'''
+
+
+class ConnectionSlotGuard(unittest.TestCase):
+    def guard(self, connection, back_end, record=None):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {'interfaces/IOS_Thing.h': GOOD_INTERFACE})
+            if record is not None:
+                write_tree(root, {'core/database/UZIMdb.h': record[0], 'core/database/UZIMdb_Thing.h': record[1]})
+                self.assertEqual(run('check_slots.py', root, '--record')[0], 0)
+            write_tree(root, {'core/database/UZIMdb.h': connection, 'core/database/UZIMdb_Thing.h': back_end})
+            return run('check_slots.py', root)
+
+    def test_back_ends_continue_the_connections_slots(self):
+        self.assertEqual(self.guard(CONNECTION, BACK_END, record=(CONNECTION, BACK_END)), (0, []))
+        code, lines = self.guard(CONNECTION, BACK_END.replace('// slot 4', '// slot 6'))
+        self.assertEqual(code, 1)
+        self.assertIn('CZIMdb_Thing::RaiseError/1: comment says slot 6, declaration order gives 4', lines[0])
+
+    def test_an_operation_added_to_the_connection_moves_the_back_ends_and_is_caught(self):
+        grown = CONNECTION.replace('    char GetIdentifierQuote',
+                                   '    virtual char GetIdentifierQuote();   // slot 4\n    char Unused')
+        moved = BACK_END.replace('// slot 4', '// slot 5')
+        code, lines = self.guard(grown, moved, record=(CONNECTION, BACK_END))
+        self.assertEqual(code, 1)
+        self.assertIn('CZIMdb_Thing: slot 4 was RaiseError/1, is now GetIdentifierQuote/0', '\n'.join(lines))
+
+
 if __name__ == '__main__':
     unittest.main()

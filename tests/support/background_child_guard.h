@@ -18,6 +18,18 @@
 
 namespace qm_test {
 
+// Whether the process exists and has not ended. An ended process that nobody has reaped yet
+// (its parent is gone) still has a process entry: its state 'Z' counts as ended.
+inline bool ProcessRunning(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (pid <= 0 || !std::getline(stat, line))
+        return false;
+    size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
 class BackgroundChildGuard {
 public:
     explicit BackgroundChildGuard(std::string pidFile, std::chrono::milliseconds grace = std::chrono::seconds(10))
@@ -46,20 +58,8 @@ public:
         long pid = 0;
         return in >> pid && pid > 0 ? static_cast<pid_t>(pid) : 0;
     }
-    // The child exists and has not ended. An ended child that nobody has reaped yet (its
-    // parent shell is gone) still has a process entry: its state 'Z' counts as ended.
-    bool Running() const
-    {
-        pid_t pid = Pid();
-        if (pid == 0)
-            return false;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            return false;
-        size_t close = line.rfind(')');
-        return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-    }
+    // The child exists and has not ended (ProcessRunning).
+    bool Running() const { return ProcessRunning(Pid()); }
     // True when the child had to be killed because the grace period ran out.
     bool Fired() const
     {

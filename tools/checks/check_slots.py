@@ -12,6 +12,13 @@ order:
     virtual ~IOS_IntArray() = default;               // slots 9, 10   (a destructor takes two)
 A class derived from another interface continues its base's numbering.
 
+The database layer's connection class CZIMdb (core/database/UZIMdb.h) and its back ends
+(core/database/UZIMdb_*.h) are guarded the same way: callers reach a back end's operations by
+their places in the connection's table, so the connection's own run from slot 0 (its
+destructor, which overrides the virtual base's, takes slots 0 and 1 of its own table) and a
+back end's own operations (declared `virtual`, without `override`) follow the connection's
+last. Declarations that override a guarded base's operation take no new slot.
+
 Two checks:
   1. the comments: every virtual function has its slot comment, the numbers run 0, 1, 2 ...
      in declaration order (so a reordered, inserted, duplicated or missing slot fails);
@@ -31,6 +38,9 @@ import re
 import sys
 
 TABLE = 'slot_table.txt'
+# Class families outside interfaces/ that keep their slots: the headers, and the root class
+# whose header they hold it and its derived classes in (other classes there are not guarded).
+FAMILIES = [(os.path.join('core', 'database', 'UZIMdb*.h'), 'CZIMdb')]
 SLOT_RE = re.compile(r'//\s*slots?\s+(\d+)(?:\s*,\s*(\d+))?(?:\s*$|\s*[:,;(-])')
 CLASS_RE = re.compile(r'^\s*(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::\s*([^{]*))?\{')
 
@@ -79,8 +89,8 @@ def signature(decl):
 
 
 def parse_header(path):
-    """Interfaces of one header: list of (class name, base names, slots, faults), where slots
-    is a list of (signature, [slot numbers from the comment] or None, line number)."""
+    """Interfaces of one header: list of (class name, base names, slots), where slots is a
+    list of (signature, [slot numbers from the comment] or None, line number, overrides)."""
     with open(path, encoding='utf-8', errors='replace') as f:
         lines = f.read().split('\n')
     result = []
@@ -127,7 +137,7 @@ def parse_header(path):
                     numbers = [int(g) for g in trailing.groups() if g is not None]
                 elif pending_comment is not None:
                     numbers = pending_comment
-                slots.append((signature(decl), numbers, first + 1))
+                slots.append((signature(decl), numbers, first + 1, re.search(r'\boverride\b', decl) is not None))
                 pending_comment = None
                 depth += decl.count('{') - decl.count('}')
                 i += 1
@@ -176,6 +186,17 @@ def check(root, record=False):
     for path in headers:
         for name, bases, slots in parse_header(path):
             parsed.append((os.path.relpath(path, root), name, bases, slots))
+    for pattern, family_root in FAMILIES:
+        members = []
+        for path in sorted(glob.glob(os.path.join(root, pattern))):
+            members += [(os.path.relpath(path, root), *c) for c in parse_header(path)]
+        guarded = {family_root}
+        while True:
+            more = {m[1] for m in members if m[2] and m[2][0] in guarded} - guarded
+            if not more:
+                break
+            guarded |= more
+        parsed += [m for m in members if m[1] in guarded]
     counts = {}
     layouts = {}
     # Bases before derived classes: repeat until every class whose bases are known is done.
@@ -189,7 +210,9 @@ def check(root, record=False):
             progress.append(item)
             expected = sum(counts.get(b, 0) for b in bases[:1])
             layout = list(layouts.get(bases[0], [])) if bases else []
-            for sig, numbers, line in slots:
+            for sig, numbers, line, overrides in slots:
+                if overrides and bases and bases[0] in counts:
+                    continue   # an override keeps its base's slot
                 width = 2 if sig and sig.startswith('~') else 1
                 want = list(range(expected, expected + width))
                 where = f'{rel}:{line}: {name}::{sig}'

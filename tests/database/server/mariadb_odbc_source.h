@@ -11,16 +11,16 @@
 
 namespace qm_db_test {
 
-// Points the ODBC driver manager at a data source "qmmaria" for the run's server through the
-// MariaDB ODBC driver, its files written into folder; false when the driver is not installed.
+// Points the ODBC driver manager at a data source "qmmaria" for the run's server (or the server
+// s) through the MariaDB ODBC driver, its files written into folder; false when the driver is
+// not installed.
 // The libraries stay loaded so that the leak checker can name the caches they keep.
-inline bool UseMariaDbODBCSource(const std::string& folder)
+inline bool UseMariaDbODBCSource(const std::string& folder, const MariaDbServer& s = MariaDbServer::Get())
 {
     if (std::string(QM_MARIADB_ODBC_DRIVER).find("NOTFOUND") != std::string::npos)
         return false;
     for (const char* library : {"libodbc.so.2", "libodbcinst.so.2", QM_MARIADB_ODBC_DRIVER})
         dlopen(library, RTLD_NOW | RTLD_NODELETE);
-    const MariaDbServer& s = MariaDbServer::Get();
     std::ofstream(folder + "/odbcinst.ini") << "[MariaDB]\nDriver=" QM_MARIADB_ODBC_DRIVER "\n";
     std::ofstream(folder + "/odbc.ini") << "[qmmaria]\nDriver=MariaDB\nSOCKET=" << s.socket
                                         << "\nDATABASE=" << s.database << "\n";

@@ -275,8 +275,11 @@ TEST_F(MySQLTest, BlobsAreSentBoundAndReadBackThroughTheLengthColumn)
     EXPECT_EQ(db.ExecWithBlobf(bytes.data(), 4, const_cast<char*>("INSERT INTO t_blob VALUES (3, NULL)")),
               kZIMErr_ParamErr);
     // Read back as the bytes they are, the column before them holding their length; a length
-    // column that says otherwise never makes the read go beyond the value.
-    ASSERT_EQ(db.Execf(const_cast<char*>("SELECT LENGTH(b), b, 99, b, 0, NULL FROM t_blob ORDER BY id")), 0);
+    // column that says otherwise fails the read, which hands out no bytes, and one below 1
+    // takes the value's own.
+    ASSERT_EQ(db.Execf(const_cast<char*>("SELECT LENGTH(b), b, 99, b, 2, b, 0, b, 5, NULL, 0, NULL FROM t_blob "
+                                         "ORDER BY id")),
+              0);
     ASSERT_EQ(db.NextRow(), 0);
     CTmpHandle read;
     EXPECT_EQ(db.GetCurColAsBinary(read), 0);
@@ -284,8 +287,13 @@ TEST_F(MySQLTest, BlobsAreSentBoundAndReadBackThroughTheLengthColumn)
     ASSERT_EQ(db.NextRow(), 0);
     EXPECT_EQ(db.GetCurColAsBinary(read), 0);
     EXPECT_EQ(Bytes(read), std::string("a'\0", 3));
+    for (const char* length : {"99", "2"}) {
+        EXPECT_EQ(db.GetCurColAsBinary(read), kZIMErr_BadStream) << length;
+        EXPECT_EQ(Bytes(read), "") << length;
+    }
     EXPECT_EQ(db.GetCurColAsBinary(read), 0);
     EXPECT_EQ(Bytes(read), std::string("a'\0", 3));
+    EXPECT_EQ(db.GetCurColAsBinary(read), kZIMErr_BadStream) << "SQL NULL where 5 bytes are named";
     EXPECT_EQ(db.GetCurColAsBinary(read), 0);
     EXPECT_EQ(Bytes(read), "") << "SQL NULL: no bytes";
     EXPECT_NE(db.GetCurColAsBinary(read), 0) << "no columns left";

@@ -2,8 +2,9 @@
 // MariaDB ODBC driver: the table is made with its stored column names (two of which are words
 // of the server's SQL), records are added, renamed, duplicated, touched, renumbered and listed;
 // payloads come back as their bytes and names outside Latin-1 as they were given, tables of
-// the earlier definition are still read, an oversized payload is refused, and two
-// connections adding at once lose nothing.
+// the earlier definition are still read (or, where the account cannot change them, said to
+// be unusable), an oversized payload is refused, two connections adding at once lose
+// nothing, and an add the server dies in leaves nothing that reads as a payload.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "database/UZIM_TolvPrefDB.h"
 #include "database/UZIMdb_ODBC.h"
@@ -60,10 +62,11 @@ protected:
     }
 public:
     // A new connection, logged in (or null): through the server's client library, with
-    // UTF-8 texts unless macRoman, or through the MariaDB ODBC driver.
-    static CZIMdb* Connect(bool odbc, bool macRoman = false)
+    // UTF-8 texts unless macRoman, or through the MariaDB ODBC driver; as the run's account,
+    // or as the account (user, password, database) of as.
+    static CZIMdb* Connect(bool odbc, bool macRoman = false, const MariaDbServer* as = nullptr)
     {
-        const MariaDbServer& s = MariaDbServer::Get();
+        const MariaDbServer& s = as != nullptr ? *as : MariaDbServer::Get();
         CZIMdb* made = nullptr;
         std::string profileText;
         if (odbc) {
@@ -350,6 +353,61 @@ TEST_F(PrefStoreOnMariaDb, APayloadOverThePacketLimitIsRefusedAndTheConnectionSt
     });
 }
 
+// An older table whose payloads are text in Latin-1, worked on by an account that may read and
+// write records but not change tables: the store cannot make its payloads bytes, and says so
+// in the error list; a payload the server hands out converted is refused, never read as
+// other bytes.
+TEST_F(PrefStoreOnMariaDb, AnOlderTableTheAccountCannotChangeIsSaidAndNeverReadAsOtherBytes)
+{
+    const MariaDbServer& s = MariaDbServer::Get();
+    MariaDbServer limited = s;
+    limited.user = "qm_limited_" + std::to_string(getpid());
+    limited.password = "limited-" + std::to_string(getpid());
+    auto admin = [&](const std::string& sql) {
+        EXPECT_EQ(turn->Execf(const_cast<char*>("%s"), sql.c_str()), 0) << sql << ": " << turn->GetLastError().Get();
+    };
+    admin("DROP USER IF EXISTS '" + limited.user + "'@'localhost'");
+    admin("CREATE USER '" + limited.user + "'@'localhost' IDENTIFIED BY '" + limited.password + "'");
+    admin("GRANT SELECT, INSERT, UPDATE, DELETE ON " + s.database + ".* TO '" + limited.user + "'@'localhost'");
+    for (bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "ODBC" : "client library");
+        if (odbc && !UseMariaDbODBCSource(folder.Path()))
+            break;
+        admin("DROP TABLE IF EXISTS zim__tabPreference");
+        admin("CREATE TABLE zim__tabPreference (`ParentID` INT, `ID` INT PRIMARY KEY, `Name` VARCHAR (256), `Sort` INT, "
+              "`Type` INT, `BlobLen` INT, `Blob` TEXT, `Modify` TEXT) CHARACTER SET latin1");
+        admin("INSERT INTO zim__tabPreference VALUES (0, 1, 'old', 1, 2, 3, X'C3A480', '2009-01-02 03:04:05')");
+        if (odbc)
+            ZIMdb_SetODBCLibraries("libodbc.so.2", 2, "");
+        Close();
+        db = Connect(odbc, false, &limited);
+        ASSERT_NE(db, nullptr);
+
+        ErrorListCapture errorList;
+        store = std::make_unique<CZIM_TolvPrefDB>();
+        EXPECT_NE(store->Initialize(db), 0);
+        auto& entries = ErrorListCapture::Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].kind, kZIMErrorKind_Error);
+        EXPECT_NE(entries[0].text.find("The preference table zim__tabPreference cannot be used: "), std::string::npos)
+            << entries[0].text;
+        EXPECT_NE(entries[0].text.find("ALTER command denied"), std::string::npos) << entries[0].text;
+
+        CTmpHandle data;
+        EXPECT_EQ(store->GetAsBinary(1, data), kZIMErr_BadStream) << Hex(Bytes(data));
+        EXPECT_EQ(Hex(Bytes(data)), "");
+        EXPECT_NE(std::string(db->GetLastError().Get() != nullptr ? db->GetLastError().Get() : "").find("length column"),
+                  std::string::npos)
+            << db->GetLastError().Get();
+        CWString text;
+        EXPECT_NE(store->GetAsWString(1, text), 0);
+        EXPECT_EQ(Value("SELECT HEX(`Blob`) FROM zim__tabPreference WHERE `ID` = %ld", 1), "C3A480")
+            << "the stored bytes stay as they are";
+    }
+    Close();
+    admin("DROP USER IF EXISTS '" + limited.user + "'@'localhost'");
+}
+
 // Adds of its own on a connection of its own, each record named and filled "<who> <n>":
 // the number that failed (at most 255, an exit status).
 int AddMany(bool odbc, const std::string& who, long count)
@@ -414,6 +472,117 @@ TEST_F(PrefStoreOnMariaDb, TwoConnectionsAddingAtOnceLoseNothing)
                              who + " %%'")
                                 .c_str()),
                       "200");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The store on a server of the test's own, which the test kills.
+class PrefStoreOnAPrivateServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.Make("db-prefkill-", qm_test::TestTempBase()));
+        server = std::make_unique<PrivateMariaDbServer>(folder.Path() + "/mariadb.state");
+        if (!server->Start())
+            GTEST_SKIP() << "no MariaDB server of the test's own: " << server->Facts().reason;
+        // The client library finds the server by its socket.
+        setenv("MYSQL_UNIX_PORT", server->Facts().socket.c_str(), 1);
+        odbc = UseMariaDbODBCSource(folder.Path(), server->Facts());
+        if (odbc)
+            ZIMdb_SetODBCLibraries("libodbc.so.2", 2, "");
+    }
+    void TearDown() override { server.reset(); }
+
+    // A connection to this server, checked to be this server's.
+    std::unique_ptr<CZIMdb, void (*)(CZIMdb*)> Connect(bool throughODBC)
+    {
+        CZIMdb* made = PrefStoreOnMariaDb::Connect(throughODBC, false, &server->Facts());
+        std::unique_ptr<CZIMdb, void (*)(CZIMdb*)> owned(made, [](CZIMdb* db) {
+            if (db != nullptr)
+                db->doDBLogout(nullptr);
+            delete db;
+        });
+        CString socket;
+        if (made != nullptr && (made->ExecAndRecievef(socket, const_cast<char*>("SELECT @@socket")) != 0 ||
+                                server->Facts().socket != socket.Get())) {
+            ADD_FAILURE() << "connected to another server (" << socket.Get()
+                          << "): the client library took its socket before this test set it";
+            owned.reset();
+        }
+        return owned;
+    }
+    static long Number(CZIMdb& db, const char* sql)
+    {
+        long n = -1;
+        return db.ExecAndRecievef(n, const_cast<char*>(sql)) == 0 ? n : -1;
+    }
+
+    qm_test::TempFolder folder;
+    std::unique_ptr<PrivateMariaDbServer> server;
+    bool odbc = false;
+};
+
+// The server dies while a 14 MB payload is on its way into a new record: the add fails, and
+// what it leaves is no record, or one that reads as a failure, never as an empty payload.
+// The server holds the payload's statement (a trigger waits for a lock the test holds), so
+// the kill comes at that point every time.
+TEST_F(PrefStoreOnAPrivateServer, AnAddTheServerDiesInLeavesNothingThatReadsAsAPayload)
+{
+    constexpr long kBig = 14000000;
+    std::string payload(static_cast<size_t>(kBig), 'p');
+    for (bool throughODBC : {false, true}) {
+        SCOPED_TRACE(throughODBC ? "ODBC" : "client library");
+        if (throughODBC && !odbc)
+            GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+        long added = -1;
+        {
+            auto db = Connect(throughODBC);
+            auto holder = Connect(false);
+            ASSERT_TRUE(db != nullptr && holder != nullptr);
+            ASSERT_EQ(db->Execf(const_cast<char*>("DROP TABLE IF EXISTS zim__tabPreference")), 0);
+            CZIM_TolvPrefDB store;
+            ASSERT_EQ(store.Initialize(db.get()), 0) << db->GetLastError().Get();
+            for (const char* event : {"INSERT", "UPDATE"}) {
+                std::string trigger = std::string("CREATE TRIGGER qm_hold_") + event + " BEFORE " + event +
+                                      " ON zim__tabPreference FOR EACH ROW IF NEW.`Blob` IS NOT NULL THEN "
+                                      "SET @held = GET_LOCK('qm_payload_hold', 600); END IF";
+                ASSERT_EQ(holder->Execf(const_cast<char*>("%s"), trigger.c_str()), 0) << holder->GetLastError().Get();
+            }
+            ASSERT_EQ(Number(*holder, "SELECT GET_LOCK('qm_payload_hold', 0)"), 1);
+            std::thread adder([&] {
+                CWString name = Wide("big one");
+                added = store.AddWithBinary(name, 4, payload.data(), kBig);
+            });
+            long waiting = 0;
+            for (int i = 0; i < 6000 && waiting != 1; ++i) {
+                waiting = Number(*holder, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User lock'");
+                if (waiting != 1)
+                    usleep(10000);
+            }
+            EXPECT_EQ(waiting, 1) << "the payload's statement never reached the server";
+            server->Kill();
+            adder.join();
+        }
+        EXPECT_EQ(added, 0) << "the add failed";
+        ASSERT_TRUE(server->Restart());
+
+        auto db = Connect(throughODBC);
+        ASSERT_NE(db, nullptr);
+        CZIM_TolvPrefDB store;
+        ASSERT_EQ(store.Initialize(db.get()), 0) << db->GetLastError().Get();
+        long left = Number(*db, "SELECT COUNT(*) FROM zim__tabPreference");
+        ASSERT_GE(left, 0);
+        long id = Number(*db, "SELECT COALESCE(MAX(`ID`), 0) FROM zim__tabPreference");
+        for (long n = 0; n < left; ++n, --id) {
+            CTmpHandle data;
+            EXPECT_NE(store.GetAsBinary(id, data), 0) << "a record left by the failed add reads as a payload of "
+                                                     << Bytes(data).size() << " bytes";
+            CWString text;
+            EXPECT_NE(store.GetAsWString(id, text), 0);
+        }
     }
 }
 
