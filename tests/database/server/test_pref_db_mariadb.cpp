@@ -168,6 +168,26 @@ protected:
         return rows;
     }
 
+    // Records of kind 6 added under the names (to an empty table): each name is stored as its
+    // UTF-8 bytes and read back and listed as it was given.
+    template <size_t N>
+    void NamesAreStoredAndFound(const char* const (&names)[N])
+    {
+        std::vector<std::string> want;
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            long id = Add(name, 6);
+            ASSERT_NE(id, 0) << db->GetLastError().Get();
+            EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", id), Hex(name));
+            long type = 0;
+            CWString read;
+            EXPECT_EQ(store->GetInfo(id, type, read), 0);
+            EXPECT_EQ(std::string(read.GetUTF8()), name);
+            want.push_back(std::to_string(id) + ":" + name);
+        }
+        EXPECT_EQ(List(6, kPrefCol_ID, kPrefOrder_Asc), want);
+    }
+
     // The whole life of a store on the connection just opened.
     void StoreKeepsRecords()
     {
@@ -281,19 +301,7 @@ TEST_F(PrefStoreOnMariaDb, NamesOutsideLatin1AreStoredAndFound)
     const char* const names[] = {"\xc3\xa4", "\xf0\x9f\x93\xb7", "\xc5\x81\xc3\xb3" "d\xc5\xba", "plain"};
     OnEveryConnection([&] {
         FreshStore();
-        std::vector<std::string> want;
-        for (const char* name : names) {
-            SCOPED_TRACE(name);
-            long id = Add(name, 6);
-            ASSERT_NE(id, 0) << db->GetLastError().Get();
-            EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", id), Hex(name));
-            long type = 0;
-            CWString read;
-            EXPECT_EQ(store->GetInfo(id, type, read), 0);
-            EXPECT_EQ(std::string(read.GetUTF8()), name);
-            want.push_back(std::to_string(id) + ":" + name);
-        }
-        EXPECT_EQ(List(6, kPrefCol_ID, kPrefOrder_Asc), want);
+        NamesAreStoredAndFound(names);
         CWString renamed = Wide("\xf0\x9f\x93\xb7 \xc3\xa4");
         EXPECT_EQ(store->Rename(4, renamed), 0);
         EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", 4), Hex("\xf0\x9f\x93\xb7 \xc3\xa4"));
@@ -320,16 +328,7 @@ TEST_F(PrefStoreOnMariaDb, ATableMadeOnALatin1DatabaseHoldsNamesOfEveryScript)
         EXPECT_EQ(Value("SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                         "AND TABLE_NAME = 'zim__tabPreference' AND COLUMN_NAME = 'Name'"),
                   "utf8mb4");
-        for (const char* name : names) {
-            SCOPED_TRACE(name);
-            long id = Add(name, 6);
-            ASSERT_NE(id, 0) << db->GetLastError().Get();
-            EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", id), Hex(name));
-            long type = 0;
-            CWString read;
-            EXPECT_EQ(store->GetInfo(id, type, read), 0);
-            EXPECT_EQ(std::string(read.GetUTF8()), name);
-        }
+        NamesAreStoredAndFound(names);
     });
 }
 
