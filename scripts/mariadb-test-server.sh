@@ -2,7 +2,8 @@
 # Starts and stops the MariaDB server of the database tests: one server per test run, as the
 # running user, with its data folder and socket in a private folder of the temporary folder,
 # no network port, and a generated password that stays in that folder (mode 0600). It speaks
-# the full UTF-8 (utf8mb4) by default, so that its tables hold every character.
+# the full UTF-8 (utf8mb4) by default, so that its tables hold every character; a second
+# database of the account has latin1 as its default, as many servers have.
 #   mariadb-test-server.sh start <state-file>   writes "status=ok" and the server's place,
 #                                               or "status=skip" and the reason
 #   mariadb-test-server.sh stop <state-file>    stops the server and removes its folder
@@ -10,7 +11,9 @@
 #                                               on its data, after it stopped (a test that
 #                                               kills its own private server); exit 1 when it
 #                                               does not come up
-# "start" exits 0 either way, so that the tests themselves report a skip with the reason.
+# "start" exits 0 either way, so that the tests themselves report a skip with the reason; in a
+# CI run (the environment variable CI set, as .ci/run has it) a server that cannot start
+# fails the run instead: there the server tests must run.
 # The test account may make accounts of its own and grant them rights on its database, so
 # that a test can work as a user with fewer rights.
 set -uo pipefail
@@ -20,6 +23,10 @@ state=${2:-}
 
 skip() {
   printf 'status=skip\nreason=%s\n' "$1" > "$state"
+  if [ -n "${CI:-}" ]; then
+    echo "MariaDB test server not started, and a CI run needs it: $1" >&2
+    exit 1
+  fi
   echo "MariaDB test server not started: $1"
   exit 0
 }
@@ -85,9 +92,11 @@ start)
   printf '%s' "$password" > "$dir/password"
   cat > "$dir/init.sql" <<SQL
 CREATE DATABASE IF NOT EXISTS quillmoor;
+CREATE DATABASE IF NOT EXISTS quillmoor_latin1 CHARACTER SET latin1;
 CREATE USER IF NOT EXISTS 'quillmoor'@'localhost' IDENTIFIED BY '$password';
 GRANT ALL ON quillmoor.* TO 'quillmoor'@'localhost' WITH GRANT OPTION;
 GRANT CREATE USER ON *.* TO 'quillmoor'@'localhost';
+GRANT ALL ON quillmoor_latin1.* TO 'quillmoor'@'localhost';
 SQL
   init_file="$dir/init.sql"
   if ! run_server "$dir" "$password"; then
@@ -97,7 +106,7 @@ SQL
   fi
   # The init file ran at start; the password stays only in the private folder.
   rm -f "$dir/init.sql"
-  printf 'status=ok\ndir=%s\nsocket=%s\nuser=quillmoor\ndatabase=quillmoor\npasswordfile=%s\n' \
+  printf 'status=ok\ndir=%s\nsocket=%s\nuser=quillmoor\ndatabase=quillmoor\nlatin1database=quillmoor_latin1\npasswordfile=%s\n' \
     "$dir" "$dir/mysql.sock" "$dir/password" > "$state"
   echo "MariaDB test server running in $dir"
   ;;

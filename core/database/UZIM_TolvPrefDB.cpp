@@ -278,6 +278,11 @@ short CZIM_TolvPrefDB::CreateTable()
                                   "`Sort` INT, `Type` INT, `BlobLen` INT, `Blob` %s, `Modify` TEXT)");
     CString bytesType;
     mDB->GetTypeBlob(bytesType);
+    // A back end with a type of its own for bytes is of the MySQL family, whose tables take
+    // the database's default character set unless they name one: names in UTF-8 need the
+    // full one, whatever that default (latin1 holds no emoji, Polish or CJK letters).
+    if (bytesType.Compare(const_cast<char*>("TEXT")) == 0)
+        table += " CHARACTER SET utf8mb4";
     short code = mDB->Execf(table.data(), Table(), bytesType.Get());
     const struct {
         const char* statement;
@@ -300,9 +305,6 @@ long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long 
 {
     if (Unbound(__LINE__))
         return 0;
-    long maxSort = GetMaxSort(type);
-    if (maxSort < 0)
-        return 0;
     // The name is a value of the statement, bound (or escaped by the back end that binds
     // nothing); the payload follows as a bound blob. A record whose payload cannot be stored
     // is taken away again.
@@ -311,32 +313,38 @@ long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long 
     std::string sql = Statement("INSERT INTO %s (`ParentID`,`ID`,`Name`,`Sort`,`Type`,`BlobLen`,`Modify`) "
                                 "VALUES(%ld,%ld,%q,%ld,%ld,%ld,%q)");
     std::string now = LocalTimeText(false);
-    long id = InsertUnderNewId([&](long newId) {
+    long id = InsertUnderNewId(type, [&](long newId, long sort) {
         NamesInUTF8 names(mDB);
-        return mDB->Execf(sql.data(), Table(), kParent, newId, text.Get(), maxSort + 1, type, length, now.c_str());
+        return mDB->Execf(sql.data(), Table(), kParent, newId, text.Get(), sort, type, length, now.c_str());
     });
     if (id == 0)
         return 0;
     if (Set(id, data, length) != 0) {
+        // The caller gets the reason the payload was refused, not the clean-up's answer.
+        std::string reason = mDB->GetLastError().IsNil() ? "" : mDB->GetLastError().Get();
         Delete(id);
+        mDB->GetLastError().Set(reason.data());
         return 0;
     }
     return id;
 }
 
 template <class Insert>
-long CZIM_TolvPrefDB::InsertUnderNewId(Insert insert)
+long CZIM_TolvPrefDB::InsertUnderNewId(long type, Insert insert)
 {
     HeldFailures held(mDB);
     long id = 0;
     for (int attempt = 1;; ++attempt) {
+        // The position is read after the ID, and again on every attempt: the connection that
+        // took the ID may have taken the kind's next position too.
         long maxId = GetMaxID();
-        if (maxId < 0)
+        long maxSort = maxId < 0 ? -1 : GetMaxSort(type);
+        if (maxSort < 0)
             return 0;
         // The next ID after the largest, and after the one taken meanwhile, where the
         // database still shows an older state.
         id = (maxId > id ? maxId : id) + 1;
-        short code = held.Run([&] { return insert(id); });
+        short code = held.Run([&] { return insert(id, maxSort + 1); });
         if (code == 0)
             return id;
         // Another connection may have taken the ID between the look at the largest and the
@@ -398,13 +406,10 @@ long CZIM_TolvPrefDB::Duplicate(long id)
     std::string typeOf = Statement("SELECT `Type` FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
     if (Failed(mDB->ExecAndRecievef(type, typeOf.data(), Table(), id, kParent), __LINE__) != 0)
         return 0;
-    long maxSort = GetMaxSort(type);
-    if (maxSort < 0)
-        return 0;
     std::string copy = Statement("INSERT INTO %s(`ID`,`ParentID`,`Name`,`Type`,`Blob`,`BlobLen`,`Sort`) SELECT %ld,%ld,"
                                  "`Name`,`Type`,`Blob`,`BlobLen`,%ld FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
-    long newId = InsertUnderNewId([&](long next) {
-        return mDB->Execf(copy.data(), Table(), next, kParent, maxSort + 1, Table(), id, kParent);
+    long newId = InsertUnderNewId(type, [&](long next, long sort) {
+        return mDB->Execf(copy.data(), Table(), next, kParent, sort, Table(), id, kParent);
     });
     if (newId == 0 || Touch(newId) != 0)
         return 0;

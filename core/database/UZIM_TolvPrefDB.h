@@ -123,10 +123,11 @@ private:
     short KeepPayloadsAsBytes();
     // Whether a record holds the ID (another connection may have taken it meanwhile).
     bool IdTaken(long id);
-    // Runs insert(id) with a new record's ID, the largest + 1, and when another connection
-    // took that one meanwhile with the next: the ID, or 0 when the insert failed otherwise.
+    // Runs insert(id, sort) with a new record's ID, the largest + 1, and the next position
+    // of its kind, and when another connection took that ID meanwhile with the next ID and
+    // the position read again: the ID, or 0 when the insert failed otherwise.
     template <class Insert>
-    long InsertUnderNewId(Insert insert);
+    long InsertUnderNewId(long type, Insert insert);
 
     CZIMdb* mDB = nullptr;   // not owned
     long mSortType = 0;

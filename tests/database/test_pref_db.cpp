@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,12 +26,14 @@ std::string Utf8(CWString& text)
     return text.GetUTF8();
 }
 
-// A connection on which another writer takes the next ID just before each of the store's
-// next inserts (races of them), as a second connection adding at the same time can.
+// A connection on which another writer adds a record of kind racerKind (the next ID and the
+// next position of that kind) just before each of the store's next inserts (races of them),
+// as a second connection adding at the same time can.
 class RacingSQLite : public CZIMdb_SQLite3 {
 public:
     explicit RacingSQLite(long flags) : CZIMdb_SQLite3(flags) {}
     long races = 0;
+    long racerKind = 9;
     long inserts = 0;   // the store's inserts of new records (added or copied) tried
 
     short doDBExecCmdBuffer() override
@@ -39,8 +42,13 @@ public:
             ++inserts;
             if (races > 0) {
                 --races;
-                TurboExec(T("INSERT INTO zim__tabPreference (ParentID,ID,Name,Sort,Type,BlobLen,Modify) "
-                            "SELECT 0, COALESCE(MAX(ID), 0) + 1, 'racer', 1, 9, 0, '' FROM zim__tabPreference"));
+                char racer[400];
+                snprintf(racer, sizeof racer,
+                         "INSERT INTO zim__tabPreference (ParentID,ID,Name,Sort,Type,BlobLen,Modify) "
+                         "SELECT 0, COALESCE(MAX(ID), 0) + 1, 'racer', "
+                         "COALESCE(MAX(CASE WHEN Type = %ld THEN Sort END), 0) + 1, %ld, 0, '' FROM zim__tabPreference",
+                         racerKind, racerKind);
+                TurboExec(racer);
             }
         }
         return CZIMdb_SQLite3::doDBExecCmdBuffer();
@@ -116,6 +124,18 @@ protected:
         EXPECT_EQ(store->FreeCursor(cursor), 0);
         EXPECT_EQ(cursor, 0);
         return rows;
+    }
+    // A store on a racing connection to a new database file; errors shown as alerts.
+    RacingSQLite& OpenRacing(const char* file)
+    {
+        auto* racing = new RacingSQLite(kZIMdb_UTF8 | kZIMdb_ErrorAlert);
+        db = racing;
+        CString profile(const_cast<char*>(
+            Profile({{"Login", "TCPIP", ColonPath(folder.Path()) + file}, {"Login", "Port", "create"}}).c_str()));
+        EXPECT_EQ(db->doDBLogin(T(""), T(""), &profile), 0);
+        store = std::make_unique<CZIM_TolvPrefDB>();
+        EXPECT_EQ(store->Initialize(db), 0);
+        return *racing;
     }
     long Count(const char* sql)
     {
@@ -405,13 +425,8 @@ TEST_F(PrefStoreTest, ChangesOfMissingRecordsSucceedWithoutEffect)
 // the user. An insert that fails otherwise is shown once and not tried again.
 TEST_F(PrefStoreTest, AnIdTakenMeanwhileIsPassedOver)
 {
-    auto* racing = new RacingSQLite(kZIMdb_UTF8 | kZIMdb_ErrorAlert);
-    db = racing;
-    CString profile(const_cast<char*>(
-        Profile({{"Login", "TCPIP", ColonPath(folder.Path()) + ":race.db"}, {"Login", "Port", "create"}}).c_str()));
-    ASSERT_EQ(db->doDBLogin(T(""), T(""), &profile), 0);
-    store = std::make_unique<CZIM_TolvPrefDB>();
-    ASSERT_EQ(store->Initialize(db), 0);
+    RacingSQLite* racing = &OpenRacing(":race.db");
+    ASSERT_FALSE(HasFailure());
 
     racing->races = 1;
     EXPECT_EQ(Add("mine", 5, "abc"), 2);
@@ -439,6 +454,59 @@ TEST_F(PrefStoreTest, AnIdTakenMeanwhileIsPassedOver)
     EXPECT_EQ(user.script.messages[0].second, "no more records");
     EXPECT_STREQ(db->GetLastError().Get(), "no more records\r");
     EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 8);
+}
+
+// The writer that took the ID took the next position of the kind too: each attempt reads the
+// largest position again, so that every record of the kind keeps a position of its own.
+TEST_F(PrefStoreTest, ARetryAfterATakenIdReadsTheKindsLargestPositionAgain)
+{
+    RacingSQLite& racing = OpenRacing(":sorts.db");
+    ASSERT_FALSE(HasFailure());
+    racing.racerKind = 5;
+    racing.races = 1;
+    EXPECT_EQ(Add("mine", 5), 2);
+    racing.races = 2;
+    EXPECT_EQ(Add("again", 5), 5);
+    racing.races = 1;
+    EXPECT_EQ(store->Duplicate(2), 7) << "a copy too";
+    CString rows;
+    ASSERT_EQ(db->ExecAndRecievef(rows, T("SELECT group_concat(Name || ' ' || Sort, ',') FROM "
+                                          "(SELECT Name, Sort FROM zim__tabPreference ORDER BY ID)")),
+              0);
+    EXPECT_STREQ(rows.Get(), "racer 1,mine 2,racer 3,racer 4,again 5,racer 6,mine 7");
+}
+
+// On a connection whose texts are Mac Roman the store sends and reads its names as UTF-8 for
+// the length of its own statement only: afterwards the connection has the flags its owner
+// gave it, and its owner's texts go on being taken and given as Mac Roman.
+TEST_F(PrefStoreTest, AMacRomanConnectionKeepsItsFlagsAndTextsAfterTheStoresStatements)
+{
+    Store(true, true);
+    ASSERT_EQ(db->Execf(T("CREATE TABLE mine (t TEXT)")), 0);
+    const long flags = db->GetFlags();
+    ASSERT_EQ(flags & kZIMdb_UTF8, 0);
+    CWString name = Wide("\xc5\x81\xc3\xb3" "d\xc5\xba"), read;
+    long type = 0;
+    const std::pair<const char*, std::function<void()>> statements[] = {
+        {"add", [&] { EXPECT_EQ(Add("\xc5\x81\xc3\xb3" "d\xc5\xba", 4), 1); }},
+        {"rename", [&] { EXPECT_EQ(store->Rename(1, name), 0); }},
+        {"information", [&] { EXPECT_EQ(store->GetInfo(1, type, read), 0); }},
+        {"listing", [&] { EXPECT_EQ(List(4, kPrefCol_ID, kPrefOrder_Asc).size(), 1u); }},
+        {"duplicate", [&] { EXPECT_EQ(store->Duplicate(1), 2); }},
+    };
+    for (const auto& [label, statement] : statements) {
+        SCOPED_TRACE(label);
+        statement();
+        EXPECT_EQ(db->GetFlags(), flags);
+        // "caf\x8e" is "caf\xc3\xa9" in UTF-8: stored so, and read back as Mac Roman.
+        ASSERT_EQ(db->Execf(T("DELETE FROM mine")), 0);
+        EXPECT_EQ(db->Execf(T("INSERT INTO mine VALUES ('caf\x8e')")), 0);
+        EXPECT_EQ(Count("SELECT count(*) FROM mine WHERE hex(t) = '636166C3A9'"), 1);
+        CString text;
+        EXPECT_EQ(db->ExecAndRecievef(text, T("SELECT t FROM mine")), 0);
+        EXPECT_STREQ(text.Get(), "caf\x8e");
+    }
+    EXPECT_EQ(Utf8(read), "\xc5\x81\xc3\xb3" "d\xc5\xba");
 }
 
 TEST_F(PrefStoreTest, TransactionsCommitOrRollBackTheirChanges)

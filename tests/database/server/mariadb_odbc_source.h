@@ -12,8 +12,8 @@
 namespace qm_db_test {
 
 // Points the ODBC driver manager at a data source "qmmaria" for the run's server (or the server
-// s) through the MariaDB ODBC driver, its files written into folder; false when the driver is
-// not installed.
+// s) through the MariaDB ODBC driver, and "qmmaria_latin1" for its latin1 database, their files
+// written into folder; false when the driver is not installed.
 // The libraries stay loaded so that the leak checker can name the caches they keep.
 inline bool UseMariaDbODBCSource(const std::string& folder, const MariaDbServer& s = MariaDbServer::Get())
 {
@@ -23,7 +23,8 @@ inline bool UseMariaDbODBCSource(const std::string& folder, const MariaDbServer&
         dlopen(library, RTLD_NOW | RTLD_NODELETE);
     std::ofstream(folder + "/odbcinst.ini") << "[MariaDB]\nDriver=" QM_MARIADB_ODBC_DRIVER "\n";
     std::ofstream(folder + "/odbc.ini") << "[qmmaria]\nDriver=MariaDB\nSOCKET=" << s.socket
-                                        << "\nDATABASE=" << s.database << "\n";
+                                        << "\nDATABASE=" << s.database << "\n[qmmaria_latin1]\nDriver=MariaDB\nSOCKET="
+                                        << s.socket << "\nDATABASE=" << s.latin1Database << "\n";
     setenv("ODBCSYSINI", folder.c_str(), 1);
     setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
     return true;

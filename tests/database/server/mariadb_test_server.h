@@ -29,6 +29,7 @@ struct MariaDbServer {
     std::string socket;
     std::string user;
     std::string database;
+    std::string latin1Database;   // a database of the account whose default character set is latin1
     std::string password;
 
     static const MariaDbServer& Get()
@@ -67,6 +68,7 @@ struct MariaDbServer {
         s.socket = values["socket"];
         s.user = values["user"];
         s.database = values["database"];
+        s.latin1Database = values["latin1database"];
         s.running = !s.password.empty();
         if (!s.running)
             s.reason = "the server's password file cannot be read";
@@ -123,11 +125,22 @@ private:
     MariaDbServer mFacts;
 };
 
+// Whether the run must have its server: a CI run (the environment variable CI set) does.
+inline bool MariaDbServerRequired()
+{
+    const char* ci = getenv("CI");
+    return ci != nullptr && *ci != 0;
+}
+
 }  // namespace qm_db_test
 
-// Skips the test, with the reason, when the run has no server.
+// Skips the test, with the reason, when the run has no server; fails it in a CI run.
 #define QM_REQUIRE_MARIADB()                                                                   \
     do {                                                                                       \
-        if (!::qm_db_test::MariaDbServer::Get().running)                                       \
+        if (!::qm_db_test::MariaDbServer::Get().running) {                                     \
+            if (::qm_db_test::MariaDbServerRequired())                                         \
+                GTEST_FAIL() << "MariaDB test server not running, and a CI run needs it: "     \
+                             << ::qm_db_test::MariaDbServer::Get().reason;                     \
             GTEST_SKIP() << "MariaDB test server not running: " << ::qm_db_test::MariaDbServer::Get().reason; \
+        }                                                                                      \
     } while (0)

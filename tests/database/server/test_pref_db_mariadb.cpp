@@ -1,10 +1,11 @@
 // The preference store on the run's MariaDB server, through the MySQL back end and through the
 // MariaDB ODBC driver: the table is made with its stored column names (two of which are words
 // of the server's SQL), records are added, renamed, duplicated, touched, renumbered and listed;
-// payloads come back as their bytes and names outside Latin-1 as they were given, tables of
-// the earlier definition are still read (or, where the account cannot change them, said to
-// be unusable), an oversized payload is refused, two connections adding at once lose
-// nothing, and an add the server dies in leaves nothing that reads as a payload.
+// payloads come back as their bytes and names outside Latin-1 as they were given, also on a
+// database of latin1 default, tables of the earlier definition are still read (or, where the
+// account cannot change them, said to be unusable), an oversized payload is refused with the
+// server's reason, two connections adding at once lose nothing, and an add the server dies in
+// leaves nothing that reads as a payload.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,11 @@ protected:
     void TearDown() override
     {
         Close();
+        // The ODBC driver lists the tables of every database of the server: a table left in
+        // the latin1 database would pass for the store's table in the run's own.
+        if (latin1 && turn != nullptr)
+            turn->Execf(const_cast<char*>("DROP TABLE IF EXISTS %s.zim__tabPreference"),
+                        MariaDbServer::Get().latin1Database.c_str());
         if (turn != nullptr)
             turn->doDBLogout(nullptr);
     }
@@ -63,18 +69,20 @@ protected:
 public:
     // A new connection, logged in (or null): through the server's client library, with
     // UTF-8 texts unless macRoman, or through the MariaDB ODBC driver; as the run's account,
-    // or as the account (user, password, database) of as.
-    static CZIMdb* Connect(bool odbc, bool macRoman = false, const MariaDbServer* as = nullptr)
+    // or as the account (user, password, database) of as; to its database, or to its latin1 one.
+    static CZIMdb* Connect(bool odbc, bool macRoman = false, const MariaDbServer* as = nullptr, bool latin1 = false)
     {
         const MariaDbServer& s = as != nullptr ? *as : MariaDbServer::Get();
         CZIMdb* made = nullptr;
         std::string profileText;
         if (odbc) {
             made = new CZIMdb_ODBC(kZIMdb_AutoCommit);
-            profileText = Profile({{"ODBC-Setup", "SystemDSN", "qmmaria"}, {"ODBC-Setup", "Prompt", "NoPrompt"}});
+            profileText = Profile({{"ODBC-Setup", "SystemDSN", latin1 ? "qmmaria_latin1" : "qmmaria"},
+                                   {"ODBC-Setup", "Prompt", "NoPrompt"}});
         } else {
             made = new CZIMdb_mySQL(macRoman ? 0L : static_cast<long>(kZIMdb_UTF8));
-            profileText = Profile({{"Login", "TCPIP", "localhost"}, {"ODBC-Setup", "SystemDSN", s.database}});
+            profileText = Profile({{"Login", "TCPIP", "localhost"},
+                                   {"ODBC-Setup", "SystemDSN", latin1 ? s.latin1Database : s.database}});
         }
         CString profile(const_cast<char*>(profileText.c_str()));
         if (made->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile) != 0) {
@@ -90,7 +98,7 @@ protected:
     void OpenClientLibrary(bool macRoman = false)
     {
         Close();
-        db = Connect(false, macRoman);
+        db = Connect(false, macRoman, nullptr, latin1);
         ASSERT_NE(db, nullptr);
     }
     // False when the MariaDB ODBC driver is not installed.
@@ -100,7 +108,7 @@ protected:
         if (!UseMariaDbODBCSource(folder.Path()))
             return false;
         ZIMdb_SetODBCLibraries("libodbc.so.2", 2, "");
-        db = Connect(true);
+        db = Connect(true, false, nullptr, latin1);
         EXPECT_NE(db, nullptr);
         return db != nullptr;
     }
@@ -162,6 +170,26 @@ protected:
         return rows;
     }
 
+    // Records of kind 6 added under the names (to an empty table): each name is stored as its
+    // UTF-8 bytes and read back and listed as it was given.
+    template <size_t N>
+    void NamesAreStoredAndFound(const char* const (&names)[N])
+    {
+        std::vector<std::string> want;
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            long id = Add(name, 6);
+            ASSERT_NE(id, 0) << db->GetLastError().Get();
+            EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", id), Hex(name));
+            long type = 0;
+            CWString read;
+            EXPECT_EQ(store->GetInfo(id, type, read), 0);
+            EXPECT_EQ(std::string(read.GetUTF8()), name);
+            want.push_back(std::to_string(id) + ":" + name);
+        }
+        EXPECT_EQ(List(6, kPrefCol_ID, kPrefOrder_Asc), want);
+    }
+
     // The whole life of a store on the connection just opened.
     void StoreKeepsRecords()
     {
@@ -217,6 +245,7 @@ protected:
     }
 
     qm_test::TempFolder folder;
+    bool latin1 = false;   // the connections go to the run's latin1 database
     std::unique_ptr<CZIMdb_mySQL> turn;
     CZIMdb* db = nullptr;
     std::unique_ptr<CZIM_TolvPrefDB> store;
@@ -274,22 +303,34 @@ TEST_F(PrefStoreOnMariaDb, NamesOutsideLatin1AreStoredAndFound)
     const char* const names[] = {"\xc3\xa4", "\xf0\x9f\x93\xb7", "\xc5\x81\xc3\xb3" "d\xc5\xba", "plain"};
     OnEveryConnection([&] {
         FreshStore();
-        std::vector<std::string> want;
-        for (const char* name : names) {
-            SCOPED_TRACE(name);
-            long id = Add(name, 6);
-            ASSERT_NE(id, 0) << db->GetLastError().Get();
-            EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", id), Hex(name));
-            long type = 0;
-            CWString read;
-            EXPECT_EQ(store->GetInfo(id, type, read), 0);
-            EXPECT_EQ(std::string(read.GetUTF8()), name);
-            want.push_back(std::to_string(id) + ":" + name);
-        }
-        EXPECT_EQ(List(6, kPrefCol_ID, kPrefOrder_Asc), want);
+        NamesAreStoredAndFound(names);
         CWString renamed = Wide("\xf0\x9f\x93\xb7 \xc3\xa4");
         EXPECT_EQ(store->Rename(4, renamed), 0);
         EXPECT_EQ(Value("SELECT HEX(`Name`) FROM zim__tabPreference WHERE `ID` = %ld", 4), Hex("\xf0\x9f\x93\xb7 \xc3\xa4"));
+    });
+}
+
+// A database whose default character set is latin1 gets a table in the full UTF-8 all the
+// same: names of every script are stored and found.
+TEST_F(PrefStoreOnMariaDb, ATableMadeOnALatin1DatabaseHoldsNamesOfEveryScript)
+{
+    const char* const names[] = {
+        "\xf0\x9f\x93\xb7",                          // a camera
+        "\xc5\x81\xc3\xb3" "d\xc5\xba",               // Polish
+        "\xe4\xb8\xad\xe6\x96\x87",                   // Chinese
+        "\xd7\xa2\xd7\x91\xd7\xa8\xd7\x99\xd7\xaa",       // Hebrew
+        "caf\xc3\xa9",                               // Latin-1
+    };
+    latin1 = true;
+    // Nor may the run's own database hold one (see TearDown).
+    ASSERT_EQ(turn->Execf(const_cast<char*>("DROP TABLE IF EXISTS zim__tabPreference")), 0);
+    OnEveryConnection([&] {
+        ASSERT_EQ(Value("SELECT @@character_set_database"), "latin1") << "the database the test is about";
+        FreshStore();
+        EXPECT_EQ(Value("SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                        "AND TABLE_NAME = 'zim__tabPreference' AND COLUMN_NAME = 'Name'"),
+                  "utf8mb4");
+        NamesAreStoredAndFound(names);
     });
 }
 
@@ -345,7 +386,13 @@ TEST_F(PrefStoreOnMariaDb, APayloadOverThePacketLimitIsRefusedAndTheConnectionSt
         EXPECT_NE(std::string(db->GetLastError().Get() != nullptr ? db->GetLastError().Get() : "").find("max_allowed_packet"),
                   std::string::npos)
             << db->GetLastError().Get();
+        // Added, its payload refused and the record taken away again: the caller gets the
+        // server's reason, not the clean-up's silence.
+        db->GetLastError().SetNil();
         EXPECT_EQ(Add("too big", 1, big), 0);
+        EXPECT_NE(std::string(db->GetLastError().Get() != nullptr ? db->GetLastError().Get() : "").find("max_allowed_packet"),
+                  std::string::npos)
+            << db->GetLastError().Get();
         EXPECT_EQ(Payload(id), "abc") << "the record keeps its payload";
         EXPECT_EQ(Value("SELECT COUNT(*) FROM zim__tabPreference"), "1");
         EXPECT_EQ(Add("after", 1, "def"), 2) << db->GetLastError().Get();
@@ -433,7 +480,8 @@ int AddMany(bool odbc, const std::string& who, long count)
 }
 
 // Two connections adding at once, each in a process of its own: every add succeeds, and
-// the records have the IDs 1 to 400 between them, each with its own payload.
+// the records have the IDs 1 to 400 and the positions 1 to 400 between them, each with its
+// own payload.
 TEST_F(PrefStoreOnMariaDb, TwoConnectionsAddingAtOnceLoseNothing)
 {
     constexpr long kEach = 200;
@@ -465,6 +513,8 @@ TEST_F(PrefStoreOnMariaDb, TwoConnectionsAddingAtOnceLoseNothing)
         EXPECT_EQ(Value("SELECT CONCAT(COUNT(*), ' ', COUNT(DISTINCT `ID`), ' ', MIN(`ID`), ' ', MAX(`ID`)) "
                         "FROM zim__tabPreference"),
                   "400 400 1 400");
+        EXPECT_EQ(Value("SELECT CONCAT(COUNT(DISTINCT `Sort`), ' ', MIN(`Sort`), ' ', MAX(`Sort`)) FROM zim__tabPreference"),
+                  "400 1 400");
         EXPECT_EQ(Value("SELECT COUNT(*) FROM zim__tabPreference WHERE `Blob` = `Name` AND `BlobLen` = LENGTH(`Name`)"),
                   "400");
         for (const char* who : {"parent", "child"})
