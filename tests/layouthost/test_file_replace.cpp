@@ -225,6 +225,41 @@ TEST_F(FileReplace, AFileSavedElsewhereWhileTheTextIsWrittenIsNotReplaced)
     EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
 }
 
+// A file another program rewrote in place to the same length within the same second, its
+// modification time set back, is not the version read either: its change time, to the
+// nanosecond, tells them apart, and it is not replaced.
+TEST_F(FileReplace, ARewriteOfTheSameLengthInTheSameSecondIsNotReplaced)
+{
+    const std::string path = Path("doc.lhd");
+    struct stat read {}, now {};
+    // Written again until the rewrite falls within the second of the first write: only the
+    // nanoseconds of the change time are left to tell it.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        qm_test::WriteFileBytes(path, "their text");
+        ASSERT_EQ(stat(path.c_str(), &read), 0);
+        lh_test::AfterTheFileClockMoves(path);
+        int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, "THEIR", 5, 0), 5);
+        close(fd);
+        const struct timespec times[2] = {read.st_atim, read.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_EQ(stat(path.c_str(), &now), 0);
+        if (now.st_ctim.tv_sec == read.st_ctim.tv_sec)
+            break;
+    }
+    ASSERT_EQ(now.st_size, read.st_size);
+    ASSERT_EQ(now.st_ino, read.st_ino);
+    const FileVersion expected = FileVersionOf(read);
+    std::string error;
+    EXPECT_EQ(WriteDocumentFile(*db, path, &error, &expected), kFailure);
+    EXPECT_EQ(error, "cannot write " + path +
+                         ": the file was changed by another program since it was read here; save the document under "
+                         "another name");
+    EXPECT_EQ(qm_test::ReadFileBytes(path), "THEIR text");
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
+}
+
 TEST_F(FileReplace, AKilledSaveLeavesOnlyTheOldFile)
 {
     const std::string path = Path("doc.lhd");
