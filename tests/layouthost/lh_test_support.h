@@ -65,6 +65,26 @@ inline void AfterTheFileClockMoves(const std::string& path)
     ASSERT_TRUE(moved) << "the file system's clock never moved past that of " << path;
 }
 
+// Another program's rewrite of the file at path in place, once a change shows in its change
+// time: its last byte becomes a blank, and its access and modification times are set back as
+// they were (as `touch -d` does). `before`, when given, gets the file's status before it.
+inline void RewriteWithTimesSetBack(const std::string& path, struct stat* before = nullptr)
+{
+    struct stat read {};
+    ASSERT_EQ(stat(path.c_str(), &read), 0) << path;
+    ASSERT_GT(read.st_size, 0) << path;
+    AfterTheFileClockMoves(path);
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    const bool written = pwrite(fd, " ", 1, read.st_size - 1) == 1;
+    close(fd);
+    ASSERT_TRUE(written) << path;
+    const struct timespec times[2] = {read.st_atim, read.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    if (before != nullptr)
+        *before = read;
+}
+
 // Rectangles compared to a millionth of a point.
 inline void ExpectRectNear(const lh::PMRect& got, const lh::PMRect& want, const std::string& what = "")
 {

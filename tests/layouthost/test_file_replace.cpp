@@ -236,14 +236,7 @@ TEST_F(FileReplace, ARewriteOfTheSameLengthInTheSameSecondIsNotReplaced)
     // nanoseconds of the change time are left to tell it.
     for (int attempt = 0; attempt < 10; ++attempt) {
         qm_test::WriteFileBytes(path, "their text");
-        ASSERT_EQ(stat(path.c_str(), &read), 0);
-        lh_test::AfterTheFileClockMoves(path);
-        int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(pwrite(fd, "THEIR", 5, 0), 5);
-        close(fd);
-        const struct timespec times[2] = {read.st_atim, read.st_mtim};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        lh_test::RewriteWithTimesSetBack(path, &read);
         ASSERT_EQ(stat(path.c_str(), &now), 0);
         if (now.st_ctim.tv_sec == read.st_ctim.tv_sec)
             break;
@@ -256,7 +249,7 @@ TEST_F(FileReplace, ARewriteOfTheSameLengthInTheSameSecondIsNotReplaced)
     EXPECT_EQ(error, "cannot write " + path +
                          ": the file was changed by another program since it was read here; save the document under "
                          "another name");
-    EXPECT_EQ(qm_test::ReadFileBytes(path), "THEIR text");
+    EXPECT_EQ(qm_test::ReadFileBytes(path), "their tex ");
     EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
 }
 

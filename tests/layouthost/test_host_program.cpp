@@ -85,6 +85,15 @@ HostRun RunHost(const std::string& dir, const std::vector<std::string>& args, co
     return run;
 }
 
+// The transcript's lines of the steps that could not be played, in order.
+std::vector<std::string> FailedSteps(const std::string& out)
+{
+    std::vector<std::string> failed;
+    for (size_t at = out.find("\n! "); at != std::string::npos; at = out.find("\n! ", at + 1))
+        failed.push_back(out.substr(at + 1, out.find('\n', at + 1) - at - 1));
+    return failed;
+}
+
 // The host program answered line by line through a pipe, its transcript in a file: a test
 // sends a step, waits for what the step says, and acts between steps as another program.
 class TypedHost {
@@ -533,10 +542,7 @@ TEST_F(HostProgram, ASaveDoesNotOverwriteWhatAnotherHostSavedSinceItWasRead)
                             "relink 40 a.png\nsave\nsaveas theirs.lhd\nsave\nclose\nopen sample.lhd\nsave\nquit\n");
     HostRun two = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "two.script"});
     EXPECT_EQ(two.status, 1) << two.out;
-    std::vector<std::string> failed;
-    for (size_t at = two.out.find("\n! "); at != std::string::npos; at = two.out.find("\n! ", at + 1))
-        failed.push_back(two.out.substr(at + 1, two.out.find('\n', at + 1) - at - 1));
-    EXPECT_EQ(failed, std::vector<std::string>{"! save failed: " + refused(real + "/sample.lhd")}) << two.out;
+    EXPECT_EQ(FailedSteps(two.out), std::vector<std::string>{"! save failed: " + refused(real + "/sample.lhd")}) << two.out;
     EXPECT_EQ(linkOf40(doc), real + "/b.png");
     EXPECT_EQ(linkOf40(dir.Path() + "/theirs.lhd"), real + "/a.png");
 }
@@ -559,10 +565,7 @@ TEST_F(HostProgram, ASaveAsToAnotherSpellingOfTheOpenFileIsCheckedAsItsSave)
                                                         "save\nclose\nsaveas job/../job/Example.lhd\nquit\n");
     HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "job.script"});
     EXPECT_EQ(run.status, 1) << run.out;
-    std::vector<std::string> failed;
-    for (size_t at = run.out.find("\n! "); at != std::string::npos; at = run.out.find("\n! ", at + 1))
-        failed.push_back(run.out.substr(at + 1, run.out.find('\n', at + 1) - at - 1));
-    EXPECT_EQ(failed, std::vector<std::string>{"! saveas failed: cannot write " + real +
+    EXPECT_EQ(FailedSteps(run.out), std::vector<std::string>{"! saveas failed: cannot write " + real +
                                                 "/job/../job/Example.lhd: the file was changed by another program "
                                                 "since it was read here; save the document under another name"})
         << run.out;
@@ -588,15 +591,7 @@ TEST_F(HostProgram, ASaveDoesNotOverwriteARewriteWhoseTimesWereSetBack)
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.Step("open sample.lhd\n", "document opened \"sample.lhd\"")) << host.Transcript();
 
-    struct stat read {};
-    ASSERT_EQ(stat(doc.c_str(), &read), 0);
-    lh_test::AfterTheFileClockMoves(doc);
-    int fd = open(doc.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(pwrite(fd, " ", 1, read.st_size - 1), 1);
-    close(fd);
-    const struct timespec times[2] = {read.st_atim, read.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, doc.c_str(), times, 0), 0);
+    lh_test::RewriteWithTimesSetBack(doc);
     const std::string theirs = qm_test::ReadFileBytes(doc);
 
     ASSERT_TRUE(host.Send("save\nquit\n"));

@@ -3,7 +3,6 @@
 #include "lh_test_support.h"
 
 #include <Carbon/Carbon.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,17 +106,7 @@ TEST_F(Session, ASaveKeepsAFileAnotherProgramSavedSinceTheHostReadIt)
              ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(other.size())), 0);
              fclose(f);
          }, false},
-        {"one byte rewritten in place, its times set back", [&] {
-             struct stat read {};
-             ASSERT_EQ(stat(path.c_str(), &read), 0);
-             lh_test::AfterTheFileClockMoves(path);
-             int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(pwrite(fd, " ", 1, read.st_size - 1), 1);
-             close(fd);
-             const struct timespec times[2] = {read.st_atim, read.st_mtim};
-             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-         }, false},
+        {"one byte rewritten in place, its times set back", [&] { lh_test::RewriteWithTimesSetBack(path); }, false},
         {"saved anew through a file renamed over it", [&] {
              qm_test::WriteFileBytes(path + ".new", other);
              ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
