@@ -23,10 +23,12 @@
 
 namespace lh {
 
-// Bounds of what a document file may hold. The reader refuses a longer file and a save
-// refuses a document whose text would be longer, so that whatever the host saves opens
-// again. The bytes admit a job of a hundred thousand picture boxes, each linked with its
-// picture's facts (about 40 MB as the writer writes it), with room to spare.
+// Bounds of what a document file may hold. The reader refuses a longer file, and a document
+// whose text as a save writes it would be longer (another program may spell a document
+// shorter than the host does); a save refuses a document whose text would be longer. So
+// whatever the host saves opens again, and whatever opens can be saved. The bytes admit a job
+// of a hundred thousand picture boxes, each linked with its picture's facts (about 40 MB as
+// the writer writes it), with room to spare.
 constexpr size_t kMaxDocumentBytes = 64 * 1024 * 1024;
 constexpr int kMaxDocumentDepth = 64;
 // Largest magnitude of a coordinate or matrix entry; beyond it a file is refused, so that
@@ -34,12 +36,14 @@ constexpr int kMaxDocumentDepth = 64;
 constexpr double kMaxDocumentCoordinate = 1e12;
 
 // What tells one version of a file from another: the file its path leads to (a save puts a
-// new file in its place) with its size and modification time (nanoseconds since 1970). A
+// new file in its place) with its size, modification time and change time (nanoseconds since
+// 1970). The modification time can be set back by any program; the change time cannot, and
+// moves with every write, so that a rewrite in place whose time was set back is still seen. A
 // version that is not `known` (a file that could not be looked at) asks for no check.
 struct FileVersion {
     bool known = false;
     uint64_t device = 0, inode = 0;
-    int64_t size = 0, mtime = 0;
+    int64_t size = 0, mtime = 0, ctime = 0;
     bool operator==(const FileVersion&) const = default;
 };
 FileVersion FileVersionOf(const struct stat& st);

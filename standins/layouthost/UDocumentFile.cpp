@@ -2174,8 +2174,20 @@ bool ReadQuickly(const std::string& text, Database& db)
     return true;
 }
 
+size_t SaveDocumentInto(const Database& db, char* buffer, size_t size);
+
+// The text of a document as a save writes it may be longer than the file it was read from
+// (another program's file may spell it shorter). The length a save would write, told by the
+// writer without room for any of its bytes.
+size_t SavedLength(const Database& db)
+{
+    char none[1];
+    return SaveDocumentInto(db, none, sizeof none);
+}
+
 // Reads `text`; when `owned` is given it is the text itself, and its bytes are freed as soon
-// as the document is read.
+// as the document is read. A document whose text as a save writes it would be longer than a
+// document file may hold is refused, so that whatever opens can be saved, and opens again.
 ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database& db, std::string* error)
 {
     std::string err;
@@ -2195,6 +2207,11 @@ ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database
     }
     if (owned != nullptr)
         std::string().swap(*owned);
+    if (err.empty()) {
+        if (const size_t saved = SavedLength(db); saved > gDocumentByteLimit)
+            err = "the document would take " + std::to_string(saved) + " bytes once saved, more than the " +
+                  std::to_string(gDocumentByteLimit) + " a document file may hold";
+    }
     if (!err.empty()) {
         MakeEmpty(db);
         if (error != nullptr)

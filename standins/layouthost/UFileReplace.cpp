@@ -169,6 +169,7 @@ FileVersion FileVersionOf(const struct stat& st)
     v.inode = static_cast<uint64_t>(st.st_ino);
     v.size = static_cast<int64_t>(st.st_size);
     v.mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    v.ctime = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return v;
 }
 
@@ -219,9 +220,6 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
         err = errno;
     if (err == 0 && fsync(fd) != 0)
         err = errno;
-    struct stat made;
-    if (err == 0 && written != nullptr && fstat(fd, &made) != 0)
-        err = errno;
     if (err == 0 && unnamed)
         err = NameTemporary(fd, target, temp);
     // Looked at again just before the rename: a save elsewhere while this text was written
@@ -231,6 +229,11 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
         err = errno;
     if ((err != 0 || overtaken) && !temp.empty())
         unlink(temp.c_str());
+    // The version put in place is looked at once it has its name: naming the file and
+    // renaming it move its change time. Should that fail, the file is in place all the same,
+    // and the next save goes without a check.
+    struct stat made;
+    const bool madeKnown = err == 0 && !overtaken && written != nullptr && fstat(fd, &made) == 0;
     // Closed, and so unlocked, only once the file has its final name or is gone. Its bytes
     // reached the disk with the sync before: closing it has nothing left to fail.
     close(fd);
@@ -239,7 +242,7 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
     if (err != 0)
         return fail(target, err);
     if (written != nullptr)
-        *written = FileVersionOf(made);
+        *written = madeKnown ? FileVersionOf(made) : FileVersion();
     RemoveStaleTemporaries(target, folder);
     // The rename itself reaches the disk with its folder.
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -2,8 +2,11 @@
 // menus, alerts, host dialogs and the transcript.
 #include "layouthost/LHSession.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include "layouthost/LHActionFilters.h"
@@ -28,6 +31,43 @@ std::string BaseName(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The place a path names with links and dots resolved: the path of the file it leads to
+// where there is one, else its folder's resolved path and its name (a file removed since); the
+// path as given where not even its folder is there.
+std::string ResolvedPath(const std::string& path)
+{
+    auto resolve = [](const std::string& p, std::string& out) {
+        char* real = realpath(p.c_str(), nullptr);
+        if (real == nullptr)
+            return false;
+        out = real;
+        free(real);
+        return true;
+    };
+    std::string out;
+    if (resolve(path, out))
+        return out;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!resolve(folder, out))
+        return path;
+    return (out == "/" ? out : out + "/") + name;
+}
+
+// Whether two paths name one file: the same file on disk however each is spelt or whichever
+// link leads to it, or, where one is gone or another program has put a new file there, the
+// same place.
+bool NameTheSameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    return ResolvedPath(a) == ResolvedPath(b);
 }
 
 void ShowFirstSpread(LayoutView& view)
@@ -106,14 +146,15 @@ ErrorCode Application::SaveDocument(Database* db, const std::string& path, std::
     if (saveAs)
         SendSignal(kBeforeSaveAsDocSignal, db);
     // The file the document came from, or was saved to, must not have been saved by someone
-    // else since; a file of another name is replaced as it is.
+    // else since, under whatever name it is saved to; another file is replaced as it is.
     Window* w = WindowOf(db);
     if (w == nullptr) {  // closed by a responder of the signal
         if (error != nullptr)
             *error = "the document was closed";
         return kFailure;
     }
-    const FileVersion expected = w->filePath == target ? w->fileVersion : FileVersion();
+    const FileVersion expected =
+        !w->filePath.empty() && NameTheSameFile(w->filePath, target) ? w->fileVersion : FileVersion();
     FileVersion written;
     ErrorCode err = WriteDocumentFile(*db, target, error, &expected, &written);
     if (err != kSuccess)

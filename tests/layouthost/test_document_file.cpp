@@ -553,6 +553,46 @@ TEST_F(DocumentFile, ReadingIsBounded)
               std::string::npos);
 }
 
+TEST_F(DocumentFile, ADocumentOpensOnlyWhereWhatASaveWritesFitsTheBound)
+{
+    // Another program may spell a document shorter than the host's writer does: without its
+    // blanks and with a frame's place given only by its bounds. Whatever opens must save, and
+    // what a save writes must open again: a document whose text as saved would pass the bound
+    // does not open, however short its file; at the bound it opens, saves and opens again.
+    const std::string compact =
+        "<document name=\"c\"><layers><layer uid=\"10\" name=\"P\"/></layers><spreads><spread uid=\"11\">"
+        "<page uid=\"12\" w=\"595\" h=\"842\"/><frame uid=\"13\" layer=\"10\" bounds=\"20 20 160 150\"/>"
+        "</spread></spreads></document>";
+    qm_test::TempFolder dir("lhdocsaved", qm_test::TestTempBase());
+    const std::string path = dir.Path() + "/compact.lhd";
+    qm_test::WriteFileBytes(path, compact);
+    std::string saved;
+    {
+        Database db;
+        std::string error;
+        ASSERT_EQ(ReadDocument(compact, db, &error), kSuccess) << error;
+        saved = WriteDocument(db);
+    }
+    ASSERT_GT(saved.size(), compact.size());
+
+    lh_testing::SetDocumentByteLimit(saved.size() - 1);
+    Database db;
+    std::string error;
+    EXPECT_EQ(ReadDocumentFile(path, db, &error), kFailure);
+    EXPECT_EQ(error, "the document would take " + std::to_string(saved.size()) + " bytes once saved, more than the " +
+                         std::to_string(saved.size() - 1) + " a document file may hold");
+    EXPECT_EQ(db.ObjectCount(), 1);
+    EXPECT_EQ(Application::Get().OpenDocument(path, &error), nullptr);
+
+    lh_testing::SetDocumentByteLimit(saved.size());
+    ASSERT_EQ(ReadDocumentFile(path, db, &error), kSuccess) << error;
+    ASSERT_EQ(WriteDocumentFile(db, path, &error), kSuccess) << error;
+    EXPECT_EQ(qm_test::ReadFileBytes(path), saved);
+    Database again;
+    ASSERT_EQ(ReadDocumentFile(path, again, &error), kSuccess) << error;
+    ExpectSameContent(db, again);
+}
+
 TEST_F(DocumentFile, AHundredThousandPictureFramesOpenAndOpenAgainOnceSaved)
 {
     // A large document is bounded by its bytes, not by how many elements it holds: each frame

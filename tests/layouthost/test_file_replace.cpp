@@ -225,6 +225,34 @@ TEST_F(FileReplace, AFileSavedElsewhereWhileTheTextIsWrittenIsNotReplaced)
     EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
 }
 
+// A file another program rewrote in place to the same length within the same second, its
+// modification time set back, is not the version read either: its change time, to the
+// nanosecond, tells them apart, and it is not replaced.
+TEST_F(FileReplace, ARewriteOfTheSameLengthInTheSameSecondIsNotReplaced)
+{
+    const std::string path = Path("doc.lhd");
+    struct stat read {}, now {};
+    // Written again until the rewrite falls within the second of the first write: only the
+    // nanoseconds of the change time are left to tell it.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        qm_test::WriteFileBytes(path, "their text");
+        lh_test::RewriteWithTimesSetBack(path, &read);
+        ASSERT_EQ(stat(path.c_str(), &now), 0);
+        if (now.st_ctim.tv_sec == read.st_ctim.tv_sec)
+            break;
+    }
+    ASSERT_EQ(now.st_size, read.st_size);
+    ASSERT_EQ(now.st_ino, read.st_ino);
+    const FileVersion expected = FileVersionOf(read);
+    std::string error;
+    EXPECT_EQ(WriteDocumentFile(*db, path, &error, &expected), kFailure);
+    EXPECT_EQ(error, "cannot write " + path +
+                         ": the file was changed by another program since it was read here; save the document under "
+                         "another name");
+    EXPECT_EQ(qm_test::ReadFileBytes(path), "their tex ");
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
+}
+
 TEST_F(FileReplace, AKilledSaveLeavesOnlyTheOldFile)
 {
     const std::string path = Path("doc.lhd");

@@ -85,6 +85,88 @@ HostRun RunHost(const std::string& dir, const std::vector<std::string>& args, co
     return run;
 }
 
+// The transcript's lines of the steps that could not be played, in order.
+std::vector<std::string> FailedSteps(const std::string& out)
+{
+    std::vector<std::string> failed;
+    for (size_t at = out.find("\n! "); at != std::string::npos; at = out.find("\n! ", at + 1))
+        failed.push_back(out.substr(at + 1, out.find('\n', at + 1) - at - 1));
+    return failed;
+}
+
+// The host program answered line by line through a pipe, its transcript in a file: a test
+// sends a step, waits for what the step says, and acts between steps as another program.
+class TypedHost {
+public:
+    explicit TypedHost(const std::string& folder) : mTranscript(folder + "/transcript.txt")
+    {
+        int in[2];
+        if (pipe(in) != 0)
+            return;
+        std::vector<std::string> all;
+        std::vector<char*> argv = HostArgv(all, {"--plugins", LH_PLUGIN_DIR, "--realtime", "--transcript", mTranscript});
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        qm_test::WriteFileBytes(mTranscript, "");
+        mWatch = inotify_init1(IN_CLOEXEC);
+        if (mWatch >= 0)
+            inotify_add_watch(mWatch, mTranscript.c_str(), IN_MODIFY);
+        if (posix_spawn(&mPid, LH_HOST_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+            mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        mIn = in[1];
+    }
+    ~TypedHost() { Finish(); }
+    bool Started() const { return mPid > 0 && mWatch >= 0 && mIn >= 0; }
+
+    bool Send(const std::string& lines)
+    {
+        return write(mIn, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+    }
+    // Sends a line to the host; true once the transcript holds `want`, false where the host
+    // wrote nothing for 30 seconds before it did.
+    bool Step(const std::string& line, const std::string& want)
+    {
+        if (!Send(line))
+            return false;
+        for (;;) {
+            if (Transcript().find(want) != std::string::npos)
+                return true;
+            struct pollfd p = {mWatch, POLLIN, 0};
+            char events[4096];
+            if (poll(&p, 1, 30000) <= 0 || read(mWatch, events, sizeof events) <= 0)
+                return false;
+        }
+    }
+    std::string Transcript() const { return qm_test::ReadFileBytes(mTranscript); }
+    // Ends the host's input and waits for it: its status.
+    int Finish()
+    {
+        if (mIn >= 0)
+            close(mIn);
+        if (mWatch >= 0)
+            close(mWatch);
+        mIn = mWatch = -1;
+        if (mPid > 0) {
+            int st = 0;
+            waitpid(mPid, &st, 0);
+            mStatus = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            mPid = -1;
+        }
+        return mStatus;
+    }
+
+private:
+    std::string mTranscript;
+    pid_t mPid = -1;
+    int mIn = -1, mWatch = -1, mStatus = -1;
+};
+
 class HostProgram : public ::testing::Test {
 protected:
     void SetUp() override
@@ -229,46 +311,14 @@ TEST_F(HostProgram, LanguagesWithoutTextsAreRefused)
 // whoever drives it reads what the step did.
 TEST_F(HostProgram, AnInteractiveHostWritesEachStepBeforeItWaits)
 {
-    std::string outPath = dir.Path() + "/transcript.txt";
-    int in[2];
-    ASSERT_EQ(pipe(in), 0);
-    std::vector<std::string> all;
-    std::vector<char*> argv = HostArgv(all, {"--plugins", LH_PLUGIN_DIR, "--realtime", "--transcript", outPath});
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
-    qm_test::WriteFileBytes(outPath, "");
-    int watch = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, outPath.c_str(), IN_MODIFY), 0);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, LH_HOST_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-
-    const std::string step = "open sample.lhd\n";
-    ASSERT_EQ(write(in[1], step.data(), step.size()), static_cast<ssize_t>(step.size()));
+    TypedHost host(dir.Path());
+    ASSERT_TRUE(host.Started());
     // The host waits for its next line with the pipe still open: the lines of the step come
     // without an end of the run.
-    const std::string want = "document opened \"sample.lhd\"";
-    bool seen = false;
-    for (;;) {
-        seen = qm_test::ReadFileBytes(outPath).find(want) != std::string::npos;
-        struct pollfd p = {watch, POLLIN, 0};
-        if (seen || poll(&p, 1, 30000) <= 0)
-            break;
-        char events[4096];
-        ASSERT_GT(read(watch, events, sizeof events), 0);
-    }
-    close(in[1]);
-    close(watch);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    EXPECT_TRUE(seen) << qm_test::ReadFileBytes(outPath);
-    EXPECT_TRUE(WIFEXITED(st));
+    const bool seen = host.Step("open sample.lhd\n", "document opened \"sample.lhd\"");
+    const int status = host.Finish();
+    EXPECT_TRUE(seen) << host.Transcript();
+    EXPECT_LT(status, 128);
 }
 
 TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)
@@ -492,12 +542,66 @@ TEST_F(HostProgram, ASaveDoesNotOverwriteWhatAnotherHostSavedSinceItWasRead)
                             "relink 40 a.png\nsave\nsaveas theirs.lhd\nsave\nclose\nopen sample.lhd\nsave\nquit\n");
     HostRun two = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "two.script"});
     EXPECT_EQ(two.status, 1) << two.out;
-    std::vector<std::string> failed;
-    for (size_t at = two.out.find("\n! "); at != std::string::npos; at = two.out.find("\n! ", at + 1))
-        failed.push_back(two.out.substr(at + 1, two.out.find('\n', at + 1) - at - 1));
-    EXPECT_EQ(failed, std::vector<std::string>{"! save failed: " + refused(real + "/sample.lhd")}) << two.out;
+    EXPECT_EQ(FailedSteps(two.out), std::vector<std::string>{"! save failed: " + refused(real + "/sample.lhd")}) << two.out;
     EXPECT_EQ(linkOf40(doc), real + "/b.png");
     EXPECT_EQ(linkOf40(dir.Path() + "/theirs.lhd"), real + "/a.png");
+}
+
+// A save under another spelling of the open file's path is that file's save: where another
+// window saved the file since, it fails and says so, the run ends with status 1 and the file
+// keeps the other window's save.
+TEST_F(HostProgram, ASaveAsToAnotherSpellingOfTheOpenFileIsCheckedAsItsSave)
+{
+    auto rgb = img_test::Pixels(20, 10, 3, [](int, int, uint8_t* c) { c[0] = 255; c[1] = c[2] = 0; });
+    ASSERT_TRUE(img_test::WritePNG(dir.Path() + "/b.png", 20, 10, PNG_COLOR_TYPE_RGB, rgb, 36));
+    ASSERT_EQ(mkdir((dir.Path() + "/job").c_str(), 0700), 0);
+    const std::string doc = dir.Path() + "/job/Example.lhd";
+    qm_test::WriteFileBytes(doc, qm_test::ReadFileBytes(lh_test::FixturePath("sample.lhd")));
+    char* resolved = realpath(dir.Path().c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr);
+    const std::string real = resolved;
+    free(resolved);
+    qm_test::WriteFileBytes(dir.Path() + "/job.script", "open job/Example.lhd\nopen job/Example.lhd\nrelink 40 b.png\n"
+                                                        "save\nclose\nsaveas job/../job/Example.lhd\nquit\n");
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "job.script"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(FailedSteps(run.out), std::vector<std::string>{"! saveas failed: cannot write " + real +
+                                                "/job/../job/Example.lhd: the file was changed by another program "
+                                                "since it was read here; save the document under another name"})
+        << run.out;
+    lh::Database db;
+    std::string error;
+    ASSERT_EQ(lh::ReadDocumentFile(doc, db, &error), lh::kSuccess) << error;
+    const lh::Object* link = db.Get(lh::LinkOfPicture(db, lh::PictureOfFrame(db, 40)));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->path, real + "/b.png");
+}
+
+// Another program rewrites one byte of the document the host has open, in place, and sets
+// its times back as they were: the host's save fails and says so, the run ends with status 1,
+// and the file keeps the other program's byte.
+TEST_F(HostProgram, ASaveDoesNotOverwriteARewriteWhoseTimesWereSetBack)
+{
+    const std::string doc = dir.Path() + "/sample.lhd";
+    char* resolved = realpath(dir.Path().c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr);
+    const std::string real = resolved;
+    free(resolved);
+    TypedHost host(dir.Path());
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(host.Step("open sample.lhd\n", "document opened \"sample.lhd\"")) << host.Transcript();
+
+    lh_test::RewriteWithTimesSetBack(doc);
+    const std::string theirs = qm_test::ReadFileBytes(doc);
+
+    ASSERT_TRUE(host.Send("save\nquit\n"));
+    EXPECT_EQ(host.Finish(), 1);
+    EXPECT_NE(host.Transcript().find("! save failed: cannot write " + real + "/sample.lhd: the file was changed by another "
+                                     "program since it was read here; save the document under another name\n"),
+              std::string::npos)
+        << host.Transcript();
+    EXPECT_EQ(host.Transcript().find("document saved"), std::string::npos) << host.Transcript();
+    EXPECT_EQ(qm_test::ReadFileBytes(doc), theirs);
 }
 
 // The probe's toolkit window (action 684306): a list of "apple", "banana" and "cherry" with

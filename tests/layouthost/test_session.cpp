@@ -3,6 +3,7 @@
 #include "lh_test_support.h"
 
 #include <Carbon/Carbon.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,8 +84,9 @@ TEST_F(Session, DocumentsSendTheirSignalsInOrder)
 }
 
 // A save replaces the document's file only while it is the version the host read or last
-// wrote there: a file another program rewrote in place or saved anew since keeps what it
-// holds, and the document goes under another name. A file gone since is written again.
+// wrote there: a file another program rewrote in place (also where it set the file's times
+// back) or saved anew since keeps what it holds, and the document goes under another name. A
+// file gone since is written again.
 TEST_F(Session, ASaveKeepsAFileAnotherProgramSavedSinceTheHostReadIt)
 {
     qm_test::TempFolder dir("lhsaveversion", qm_test::TestTempBase());
@@ -104,6 +106,7 @@ TEST_F(Session, ASaveKeepsAFileAnotherProgramSavedSinceTheHostReadIt)
              ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(other.size())), 0);
              fclose(f);
          }, false},
+        {"one byte rewritten in place, its times set back", [&] { lh_test::RewriteWithTimesSetBack(path); }, false},
         {"saved anew through a file renamed over it", [&] {
              qm_test::WriteFileBytes(path + ".new", other);
              ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
@@ -151,6 +154,101 @@ TEST_F(Session, ASaveKeepsAFileAnotherProgramSavedSinceTheHostReadIt)
         ASSERT_EQ(app.SaveDocument(db, "", &error), kSuccess) << error;
         app.CloseDocument(db);
     }
+}
+
+// A document saved under another spelling of its own file's path, or through another link to
+// that file, saves that file: a file another program rewrote or saved anew since keeps what it
+// holds, as it does for a save under the name the document was opened by. Unchanged, the file
+// is saved, and its saves from then on are checked as well.
+TEST_F(Session, ASaveUnderAnotherNameOfItsOwnFileIsCheckedAsItsSave)
+{
+    qm_test::TempFolder dir("lhsavename", qm_test::TestTempBase());
+    const std::string job = dir.Path() + "/job", path = job + "/Example.lhd";
+    ASSERT_EQ(mkdir(job.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(job.c_str(), (dir.Path() + "/jobs").c_str()), 0);
+    ASSERT_EQ(symlink(path.c_str(), (dir.Path() + "/link.lhd").c_str()), 0);
+    const std::string sample = qm_test::ReadFileBytes(lh_test::FixturePath("sample.lhd"));
+    const std::string other = "<document name=\"other\"/>\n";
+    enum Change { kNone, kInPlace, kAnew };
+    struct Case {
+        const char* name;  // in the test's folder
+        Change change;
+    } const cases[] = {
+        {"job/../job/Example.lhd", kNone}, {"job/../job/Example.lhd", kInPlace}, {"job/../job/Example.lhd", kAnew},
+        {"jobs/Example.lhd", kAnew},       {"link.lhd", kAnew},                   {"hard.lhd", kInPlace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.change == kNone ? " unchanged" : c.change == kInPlace ? " rewritten" : " saved anew"));
+        const std::string target = dir.Path() + "/" + c.name;
+        qm_test::WriteFileBytes(path, sample);
+        unlink((dir.Path() + "/hard.lhd").c_str());
+        ASSERT_EQ(link(path.c_str(), (dir.Path() + "/hard.lhd").c_str()), 0);
+        std::string error;
+        Database* db = app.OpenDocument(path, &error);
+        ASSERT_NE(db, nullptr) << error;
+        ASSERT_NE(CreateRectangleFrame(*db, SpreadLayerOf(*db, 30, 11), {0, 0, 10, 10}), kInvalidUID);
+        if (c.change == kInPlace) {
+            FILE* f = fopen(path.c_str(), "r+");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(fwrite(other.data(), 1, other.size(), f), other.size());
+            ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(other.size())), 0);
+            fclose(f);
+        } else if (c.change == kAnew) {
+            qm_test::WriteFileBytes(path + ".new", other);
+            ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+        }
+        const std::string before = qm_test::ReadFileBytes(path);
+        if (c.change == kNone) {
+            ASSERT_EQ(app.SaveDocument(db, target, &error), kSuccess) << error;
+            EXPECT_EQ(qm_test::ReadFileBytes(path), WriteDocument(*db));
+            ASSERT_EQ(app.SaveDocument(db, "", &error), kSuccess) << error;
+            qm_test::WriteFileBytes(path + ".new", other);
+            ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+            EXPECT_EQ(app.SaveDocument(db, path, &error), kFailure);
+            EXPECT_EQ(qm_test::ReadFileBytes(path), other);
+        } else {
+            EXPECT_EQ(app.SaveDocument(db, target, &error), kFailure);
+            EXPECT_EQ(error, "cannot write " + (c.change == kAnew && std::string(c.name) == "link.lhd" ? path : target) +
+                                 ": the file was changed by another program since it was read here; save the document "
+                                 "under another name");
+            EXPECT_EQ(qm_test::ReadFileBytes(path), before);
+            EXPECT_TRUE(db->IsDirty());
+        }
+        EXPECT_EQ(qm_test::FolderNames(job), std::vector<std::string>{"Example.lhd"});
+        app.CloseDocument(db);
+    }
+}
+
+// Saved under the name of another document's file, a document replaces that file, and its
+// saves from then on are checked against what it wrote there: another program's save of that
+// file since is kept. The file the document came from is left as it was throughout.
+TEST_F(Session, ASaveAsReplacesAnotherFileAndItsNextSaveIsCheckedThere)
+{
+    qm_test::TempFolder dir("lhsaveas", qm_test::TestTempBase());
+    const std::string mine = dir.Path() + "/mine.lhd", theirs = dir.Path() + "/theirs.lhd";
+    const std::string sample = qm_test::ReadFileBytes(lh_test::FixturePath("sample.lhd"));
+    qm_test::WriteFileBytes(mine, sample);
+    qm_test::WriteFileBytes(theirs, "<document name=\"theirs\"/>\n");
+    std::string error;
+    Database* db = app.OpenDocument(mine, &error);
+    ASSERT_NE(db, nullptr) << error;
+    ASSERT_NE(CreateRectangleFrame(*db, SpreadLayerOf(*db, 30, 11), {0, 0, 10, 10}), kInvalidUID);
+    const std::string text = WriteDocument(*db);
+    ASSERT_EQ(app.SaveDocument(db, theirs, &error), kSuccess) << error;
+    EXPECT_EQ(qm_test::ReadFileBytes(theirs), text);
+    ASSERT_EQ(app.SaveDocument(db, "", &error), kSuccess) << error;
+
+    const std::string saved = "<document name=\"theirs again\"/>\n";
+    qm_test::WriteFileBytes(theirs + ".new", saved);
+    ASSERT_EQ(rename((theirs + ".new").c_str(), theirs.c_str()), 0);
+    ASSERT_NE(CreateRectangleFrame(*db, SpreadLayerOf(*db, 30, 11), {20, 0, 30, 10}), kInvalidUID);
+    EXPECT_EQ(app.SaveDocument(db, "", &error), kFailure);
+    EXPECT_EQ(error, "cannot write " + theirs +
+                         ": the file was changed by another program since it was read here; save the document under "
+                         "another name");
+    EXPECT_EQ(qm_test::ReadFileBytes(theirs), saved);
+    EXPECT_EQ(qm_test::ReadFileBytes(mine), sample);
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()), (std::vector<std::string>{"mine.lhd", "theirs.lhd"}));
 }
 
 TEST_F(Session, FrontDocumentAndItsView)
