@@ -201,10 +201,9 @@ poppler::page* PopplerPageOf(CGPDFPageRef page)
 // looked for at every position a reader may start from (a cross-reference offset can point
 // anywhere, and a damaged document is read again line by line from its start), so what a
 // string or a stream's bytes hold counts as well:
-// - an object's header, "N G obj", and the number, or the numbers of the array, the object
-//   holds (a table's size or sections may be given by reference);
-// - a /Size and the sections of an /Index array (first number and count: their sum);
-// - the section headers of a cross-reference table, "xref" then first number and count.
+// - an object's header, "N G obj";
+// - a /Size, and the sections of an /Index array (first number and count: their sum);
+// - the sections of a cross-reference table after its "xref".
 // Never more than `beyond` + 1: numbers are read no further.
 class ObjectNumberScan {
 public:
@@ -221,7 +220,7 @@ public:
             else if (c == '/')
                 NameAt(i);
             else if (c == 'x' && Follows(i, "xref"))
-                TableAt(i + 4);
+                SectionsAt(i + 4, true);
         }
         return mLargest;
     }
@@ -278,45 +277,50 @@ private:
         return true;
     }
 
-    // The numbers of an array starting after its "[" (references' "R" passed over): each,
-    // and each two in a row summed, as /Index pairs a first number with a count.
-    void ArrayAt(size_t at)
+    // The sections (first number and count: their sum) of the numbers in a row from `at`,
+    // paired from the first, up to anything else: an /Index array's after its "[", a
+    // cross-reference table's after its "xref". In a table an entry (offset, generation and
+    // "n" or "f") ends each row: its two numbers are no section, and the next row starts again.
+    void SectionsAt(size_t at, bool table)
     {
-        unsigned long long previous = 0, v = 0;
-        bool havePrevious = false;
+        unsigned long long first = 0, v = 0, pending = 0;
+        bool odd = false, havePending = false;   // odd: a first number waits for its count
         for (at = Skip(at); at < mN && mLargest <= mBeyond; at = Skip(at)) {
             if (Number(at, v)) {
-                Note(v);
-                if (havePrevious)
-                    Note(previous + v);
-                previous = v;
-                havePrevious = true;
-            } else if (mB[at] == 'R') {
+                if (odd) {
+                    if (havePending)
+                        Note(pending);
+                    pending = first + v;
+                    havePending = true;
+                } else {
+                    first = v;
+                }
+                odd = !odd;
+            } else if (table && (mB[at] == 'n' || mB[at] == 'f') &&
+                       (at + 1 == mN || Blank(mB[at + 1]) || Delimiter(mB[at + 1]))) {
+                if (havePending && odd)
+                    Note(pending);   // no whole entry: the pair before it is taken as a section
                 ++at;
+                odd = havePending = false;
             } else {
-                return;
+                break;
             }
         }
+        if (havePending)
+            Note(pending);
     }
 
-    // "N G obj" at a run of digits; then what the object holds, when a number or an array.
+    // "N G obj" at a run of digits.
     void ObjectHeaderAt(size_t at)
     {
-        unsigned long long number = 0, generation = 0, value = 0;
+        unsigned long long number = 0, generation = 0;
         if (!Number(at, number))
             return;
         at = Skip(at);
         if (!Number(at, generation))
             return;
-        at = Skip(at);
-        if (!Follows(at, "obj"))
-            return;
-        Note(number);
-        at = Skip(at + 3);
-        if (Number(at, value))
-            Note(value);
-        else if (at < mN && mB[at] == '[')
-            ArrayAt(at + 1);
+        if (Follows(Skip(at), "obj"))
+            Note(number);
     }
 
     // A name at its "/", escapes undone; a /Size's number and an /Index's array.
@@ -333,37 +337,12 @@ private:
         }
         if (name != "Size" && name != "Index")
             return;
-        if (at < mN && !Blank(mB[at]) && !Delimiter(mB[at]))
-            return;  // a longer name
         at = Skip(at);
         unsigned long long value = 0;
         if (name == "Size" && Number(at, value))
             Note(value);
         else if (name == "Index" && at < mN && mB[at] == '[')
-            ArrayAt(at + 1);
-    }
-
-    // A cross-reference table's sections after its "xref": every two numbers in a row summed
-    // (a section's first number and count; an entry's offset and generation, which are no
-    // larger), up to what is neither a number nor an entry's "n" or "f".
-    void TableAt(size_t at)
-    {
-        unsigned long long previous = 0, v = 0;
-        bool havePrevious = false;
-        for (at = Skip(at); at < mN && mLargest <= mBeyond; at = Skip(at)) {
-            if (Number(at, v)) {
-                Note(v);
-                if (havePrevious)
-                    Note(previous + v);
-                previous = v;
-                havePrevious = true;
-            } else if ((mB[at] == 'n' || mB[at] == 'f') && (at + 1 == mN || Blank(mB[at + 1]) || Delimiter(mB[at + 1]))) {
-                ++at;
-                havePrevious = false;
-            } else {
-                return;
-            }
-        }
+            SectionsAt(at + 1, false);
     }
 
     const unsigned char* mB;
