@@ -313,7 +313,8 @@ TEST(PictureSources, DamagedTreeGivesTheSameAnswerEveryTimeAndClosingWritesNothi
 // bytes can hold is refused before either library reads it, however it spells the number (a
 // comment before it, a name escape in its key, a cross-reference section starting or running
 // there, a cross-reference stream's /Index, inside a string a cross-reference offset may
-// point into); one naming numbers within that opens as ever. Each refused document opens
+// point into); one naming numbers within that opens as ever, an entry's offset and
+// generation taken for no section. Each refused document opens
 // without the bound: the libraries take all of them.
 TEST(PictureSources, ADocumentNamingObjectsFarBeyondItsBytesIsRefusedUnread)
 {
@@ -346,7 +347,7 @@ TEST(PictureSources, ADocumentNamingObjectsFarBeyondItsBytesIsRefusedUnread)
                                                  "startxref\n" + std::to_string(pages.size() + 8) + "\n%%EOF\n", false},
         {"an object numbered within", pages + "60000 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n", true},
         {"a table within", pages + "trailer<</Root 1 0 R/Size 60000>>\n%%EOF\n", true},
-        {"a section within", pages + "xref\n0 4\n0000000000 65535 f \n0000000009 00000 n \n0000000052 00000 n \n"
+        {"a section within", pages + "xref\n0 4\n0000000004 65535 f \n0000000009 00000 n \n0000000052 00000 n \n"
                                      "0000000101 00000 n \ntrailer<</Root 1 0 R/Size 4>>\n" + start, true},
         {"a stream's sections within", xrefStream("/Index[0 4]", false), true},
     };
