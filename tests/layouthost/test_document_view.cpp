@@ -653,6 +653,19 @@ TEST_F(FittedDecode, DamagedPicturesAndRefusedSizesGiveNone)
     }
     const uint8_t garbage[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2, 3};
     EXPECT_EQ(QMDecodeImageToFit(garbage, sizeof garbage, 8, 8), nullptr);
+    // A source's rows are held whole: one wider than kQMMaxFitRowPixels gives none, however
+    // few its pixels; one of that width gives a picture.
+    for (const int width : {static_cast<int>(kQMMaxFitRowPixels), static_cast<int>(kQMMaxFitRowPixels) + 1}) {
+        const std::string png = Path("wide.png"), tif = Path("wide.tif");
+        ASSERT_TRUE(WritePng(png, width, 2, 1));
+        ASSERT_TRUE(img_test::WriteTIFF(tif, width, 2, img_test::Pixels(width, 2, 3, Gradient(width, 2, 1)), 72));
+        for (const std::string& file : {png, tif}) {
+            std::vector<uint8_t> bytes = FileBytes(file);
+            CGImageRef wide = QMDecodeImageToFit(bytes.data(), bytes.size(), 32, 32);
+            EXPECT_EQ(wide != nullptr, width == static_cast<int>(kQMMaxFitRowPixels)) << file << " " << width << " x 2";
+            CGImageRelease(wide);
+        }
+    }
 }
 
 // By how many bytes a decode of the file grows the peak memory of a process that does nothing

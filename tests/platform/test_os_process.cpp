@@ -158,3 +158,36 @@ TEST(OSProcess, LaunchWaitsForTheProcessOrLeavesItRunning)
     EXPECT_EQ(self.lowLongOfPSN, static_cast<unsigned>(getpid()));
     EXPECT_EQ(OS_Exist_Process(&self), 0);
 }
+
+// What a tool leaves in its output pipe when it ends is its output too. The tool here stops
+// its caller first, so that nothing is read while it runs: it fills the pipe with 60,000
+// bytes (no more than the pipe holds, so it never waits), ends, and a helper it leaves (its
+// output closed) wakes the caller only once the tool has ended. The caller then finds the
+// tool ended and nearly all its output still in the pipe, every time.
+TEST(OSProcess, WhatTheToolLeftInThePipeWhenItEndedIsRead)
+{
+    qm_test::TempFolder folder("tool");
+    std::string writer = MakeProgram(folder.Path(), "writer",
+                                     "caller=$PPID tool=$$\n"
+                                     "kill -STOP $caller\n"
+                                     "head -c 60000 /dev/zero | tr '\\0' 'x'\n"
+                                     "(\n"
+                                     "  exec >/dev/null 2>&1\n"
+                                     "  n=0\n"
+                                     "  while [ $n -lt 3000 ] && [ \"$(cut -d' ' -f3 /proc/$tool/stat)\" != Z ]; do\n"
+                                     "    sleep 0.01; n=$((n + 1))\n"
+                                     "  done\n"
+                                     "  kill -CONT $caller\n"
+                                     ") &\n"
+                                     "exit 0\n");
+    for (int run = 0; run < 3; ++run) {
+        std::string text;
+        short cut = 9;
+        int status = -1;
+        EXPECT_EQ(OS_ExecuteToolArgv({writer}, text, 100000, &cut, &status), 0);
+        EXPECT_EQ(text.size(), 60000u) << "run " << run;
+        EXPECT_EQ(text.find_first_not_of('x'), std::string::npos) << "run " << run;
+        EXPECT_EQ(cut, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}

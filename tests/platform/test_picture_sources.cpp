@@ -308,24 +308,48 @@ TEST(PictureSources, DamagedTreeGivesTheSameAnswerEveryTimeAndClosingWritesNothi
     }
 }
 
-// Both PDF libraries make a table entry for every object number up to the largest one a
-// document names, whether or not the object is there: a document naming objects far beyond
-// what its bytes can hold is refused before either library reads it; one naming numbers
-// within that opens as ever.
+// poppler makes a table entry for every object number up to the largest one a document
+// names, whether or not the object is there: a document naming objects far beyond what its
+// bytes can hold is refused before either library reads it, however it spells the number (a
+// comment before it, a name escape in its key, a cross-reference section starting or running
+// there, a cross-reference stream's /Index, inside a string a cross-reference offset may
+// point into); one naming numbers within that opens as ever, an entry's offset and
+// generation taken for no section. Each refused document opens
+// without the bound: the libraries take all of them.
 TEST(PictureSources, ADocumentNamingObjectsFarBeyondItsBytesIsRefusedUnread)
 {
     const std::string pages =
         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 8 6]>>endobj\n";
+    const std::string start = "startxref\n" + std::to_string(pages.size()) + "\n%%EOF\n";
+    // A cross-reference stream of objects 0 to 3 (type, offset and generation a byte each),
+    // and of a free one after them where the /Index given names a fifth.
+    auto xrefStream = [&](const std::string& index, bool fifth) {
+        const std::string entries = std::string("\0\0\0\1\11\0\1\64\0\1\145\0\0\0\0", fifth ? 15 : 12);
+        return pages + "4 0 obj<</Type/XRef/Size 5/W[1 1 1]" + index + "/Root 1 0 R/Length " +
+               std::to_string(entries.size()) + ">>stream\n" + entries + "\nendstream endobj\n" + start;
+    };
     const struct {
         const char* name;
         std::string bytes;
         bool opens;
     } cases[] = {
         {"an object numbered far beyond", pages + "22222222 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n", false},
+        {"an object numbered far beyond mid-line", pages + "4 0 obj 1 endobj 22222222 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n", false},
         {"a table far beyond", pages + "trailer<</Root 1 0 R/Size 22222222>>\n%%EOF\n", false},
-        {"an object numbered within", pages + "100000 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n", true},
-        {"a table within", pages + "trailer<</Root 1 0 R/Size 100000>>\n%%EOF\n", true},
+        {"a table far beyond after a comment", pages + "trailer<</Root 1 0 R/Size %c\n22222222>>\n%%EOF\n", false},
+        {"a table far beyond under an escaped key", pages + "trailer<</Root 1 0 R/Si#7Ae 22222222>>\n%%EOF\n", false},
+        {"a section starting far beyond", pages + "xref\n22222222 1\n0000000009 00000 n \ntrailer<</Root 1 0 R>>\n" + start, false},
+        {"a section running far beyond", pages + "xref\n0 22222222\n0000000000 65535 f \ntrailer<</Root 1 0 R>>\n" + start, false},
+        {"a stream's section far beyond", xrefStream("/Index[0 4 22222222 1]", true), false},
+        {"a stream's section far beyond under an escaped key", xrefStream("/In#64ex[0 4 %c\n22222222 1]", true), false},
+        {"a section far beyond in a string", pages + "4 0 obj(xref\n22222222 1\n0000000009 00000 n \ntrailer<</Root 1 0 R>>)endobj\n" +
+                                                 "startxref\n" + std::to_string(pages.size() + 8) + "\n%%EOF\n", false},
+        {"an object numbered within", pages + "60000 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n", true},
+        {"a table within", pages + "trailer<</Root 1 0 R/Size 60000>>\n%%EOF\n", true},
+        {"a section within", pages + "xref\n0 4\n0000000004 65535 f \n0000000009 00000 n \n0000000052 00000 n \n"
+                                     "0000000101 00000 n \ntrailer<</Root 1 0 R/Size 4>>\n" + start, true},
+        {"a stream's sections within", xrefStream("/Index[0 4]", false), true},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();

@@ -96,6 +96,10 @@ struct QMCGPDFDocument : QMCFObject {
 
 namespace {
 
+// The object numbers any document may name, however few its bytes: a table of 65,536 entries
+// costs poppler a few MB.
+constexpr unsigned long long kMostObjectsOfASmallDocument = 1ULL << 16;
+
 void QuietPoppler(const std::string&, void*) {}
 
 bool ReadWholeFile(CFURLRef url, QMBytes& out)
@@ -191,64 +195,172 @@ poppler::page* PopplerPageOf(CGPDFPageRef page)
     return page->mPopplerPage.get();
 }
 
-// The largest object number the document names, where both libraries size their tables by
-// it: an object defined ("12 0 obj") or a cross-reference table's /Size. Never more than
-// `beyond`: the scan stops counting there.
-unsigned long long LargestObjectNumber(const QMBytes& bytes, unsigned long long beyond)
-{
-    const unsigned char* b = bytes.data();
-    const size_t n = bytes.size();
-    auto digitsBefore = [&](size_t end, size_t& start) {   // a run of digits ending before `end`
-        start = end;
-        while (start > 0 && isdigit(b[start - 1]))
-            --start;
-        return start < end;
-    };
-    auto number = [&](size_t from, size_t to) {
-        unsigned long long v = 0;
-        for (size_t i = from; i < to && v <= beyond; ++i)
-            v = v * 10 + (b[i] - '0');
-        return v;
-    };
-    auto blank = [&](size_t i) { return b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n' || b[i] == '\f' || b[i] == 0; };
-    unsigned long long largest = 0;
-    for (size_t i = 0; i + 3 <= n && largest <= beyond; ++i) {
-        if (b[i] == 'o' && b[i + 1] == 'b' && b[i + 2] == 'j') {
-            // "N G obj": blanks, the generation, blanks, the number.
-            size_t at = i, genStart = 0, numStart = 0;
-            while (at > 0 && blank(at - 1))
-                --at;
-            if (at == i || !digitsBefore(at, genStart))
-                continue;
-            at = genStart;
-            while (at > 0 && blank(at - 1))
-                --at;
-            if (at == genStart || !digitsBefore(at, numStart))
-                continue;
-            largest = std::max(largest, number(numStart, at));
-        } else if (b[i] == '/' && n - i > 5 && memcmp(b + i + 1, "Size", 4) == 0) {
-            size_t at = i + 5;
-            while (at < n && blank(at))
-                ++at;
-            size_t end = at;
-            while (end < n && isdigit(b[end]))
-                ++end;
-            largest = std::max(largest, number(at, end));
+// The largest object number the document names in any of the places where poppler sizes its
+// table of objects by it, read as a PDF lexer reads them: blanks and comments between tokens,
+// names with their #xx escapes undone, numbers with a sign or a fraction. The places are
+// looked for at every position a reader may start from (a cross-reference offset can point
+// anywhere, and a damaged document is read again line by line from its start), so what a
+// string or a stream's bytes hold counts as well:
+// - an object's header, "N G obj";
+// - a /Size, and the sections of an /Index array (first number and count: their sum);
+// - the sections of a cross-reference table after its "xref".
+// Never more than `beyond` + 1: numbers are read no further.
+class ObjectNumberScan {
+public:
+    ObjectNumberScan(const QMBytes& bytes, unsigned long long beyond)
+        : mB(bytes.data()), mN(bytes.size()), mBeyond(beyond)
+    {}
+
+    unsigned long long Largest()
+    {
+        for (size_t i = 0; i < mN && mLargest <= mBeyond; ++i) {
+            unsigned char c = mB[i];
+            if (isdigit(c) && (i == 0 || !isdigit(mB[i - 1])))
+                ObjectHeaderAt(i);
+            else if (c == '/')
+                NameAt(i);
+            else if (c == 'x' && Follows(i, "xref"))
+                SectionsAt(i + 4, true);
         }
+        return mLargest;
     }
-    return largest;
-}
+
+private:
+    static bool Blank(unsigned char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == 0;
+    }
+    static bool Delimiter(unsigned char c)
+    {
+        return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+               c == '/' || c == '%';
+    }
+    bool Follows(size_t at, const char* word) const
+    {
+        size_t len = strlen(word);
+        return mN - at >= len && memcmp(mB + at, word, len) == 0;
+    }
+    static int HexDigit(unsigned char c) { return isdigit(c) ? c - '0' : tolower(c) - 'a' + 10; }
+    void Note(unsigned long long v) { mLargest = std::max(mLargest, v); }
+
+    // Past blanks and comments.
+    size_t Skip(size_t at) const
+    {
+        while (at < mN) {
+            if (Blank(mB[at])) {
+                ++at;
+            } else if (mB[at] == '%') {
+                while (at < mN && mB[at] != '\r' && mB[at] != '\n')
+                    ++at;
+            } else {
+                break;
+            }
+        }
+        return at;
+    }
+
+    // A number at `at` (signs, digits, a fraction): its whole part, and where it ends; false,
+    // `at` unchanged, where no number starts.
+    bool Number(size_t& at, unsigned long long& value) const
+    {
+        size_t i = at;
+        while (i < mN && (mB[i] == '+' || mB[i] == '-'))
+            ++i;
+        if (i == mN || !isdigit(mB[i]))
+            return false;
+        value = 0;
+        for (; i < mN && isdigit(mB[i]); ++i)
+            value = value > mBeyond ? value : value * 10 + (mB[i] - '0');
+        if (i < mN && mB[i] == '.')
+            for (++i; i < mN && isdigit(mB[i]); ++i) {}
+        at = i;
+        return true;
+    }
+
+    // The sections (first number and count: their sum) of the numbers in a row from `at`,
+    // paired from the first, up to anything else: an /Index array's after its "[", a
+    // cross-reference table's after its "xref". In a table an entry (offset, generation and
+    // "n" or "f") ends each row: its two numbers are no section, and the next row starts again.
+    void SectionsAt(size_t at, bool table)
+    {
+        unsigned long long first = 0, v = 0, pending = 0;
+        bool odd = false, havePending = false;   // odd: a first number waits for its count
+        for (at = Skip(at); at < mN && mLargest <= mBeyond; at = Skip(at)) {
+            if (Number(at, v)) {
+                if (odd) {
+                    if (havePending)
+                        Note(pending);
+                    pending = first + v;
+                    havePending = true;
+                } else {
+                    first = v;
+                }
+                odd = !odd;
+            } else if (table && (mB[at] == 'n' || mB[at] == 'f') &&
+                       (at + 1 == mN || Blank(mB[at + 1]) || Delimiter(mB[at + 1]))) {
+                if (havePending && odd)
+                    Note(pending);   // no whole entry: the pair before it is taken as a section
+                ++at;
+                odd = havePending = false;
+            } else {
+                break;
+            }
+        }
+        if (havePending)
+            Note(pending);
+    }
+
+    // "N G obj" at a run of digits.
+    void ObjectHeaderAt(size_t at)
+    {
+        unsigned long long number = 0, generation = 0;
+        if (!Number(at, number))
+            return;
+        at = Skip(at);
+        if (!Number(at, generation))
+            return;
+        if (Follows(Skip(at), "obj"))
+            Note(number);
+    }
+
+    // A name at its "/", escapes undone; a /Size's number and an /Index's array.
+    void NameAt(size_t at)
+    {
+        std::string name;
+        for (++at; at < mN && !Blank(mB[at]) && !Delimiter(mB[at]) && name.size() < 8; ++at) {
+            if (mB[at] == '#' && mN - at > 2 && isxdigit(mB[at + 1]) && isxdigit(mB[at + 2])) {
+                name += static_cast<char>(HexDigit(mB[at + 1]) * 16 + HexDigit(mB[at + 2]));
+                at += 2;
+            } else {
+                name += static_cast<char>(mB[at]);
+            }
+        }
+        if (name != "Size" && name != "Index")
+            return;
+        at = Skip(at);
+        unsigned long long value = 0;
+        if (name == "Size" && Number(at, value))
+            Note(value);
+        else if (name == "Index" && at < mN && mB[at] == '[')
+            SectionsAt(at + 1, false);
+    }
+
+    const unsigned char* mB;
+    size_t mN;
+    unsigned long long mBeyond;
+    unsigned long long mLargest = 0;
+};
 
 CGPDFDocumentRef OpenDocument(std::shared_ptr<const QMBytes> bytes)
 {
     if (bytes->empty() || bytes->size() > static_cast<size_t>(INT32_MAX))
         return nullptr;
-    // Both libraries make a table entry for every object number up to the largest one the
+    // poppler makes a table entry for every object number up to the largest one the
     // document names, whatever it holds: a few bytes naming object 22,222,222 cost 900 MB
-    // and seconds. A document names at most 64 objects a byte (a million for any small one),
+    // and seconds. A document names at most 64 objects a byte (65,536 for any small one),
     // more than compressed object streams hold; one naming more is refused unread.
-    const unsigned long long most = std::max<unsigned long long>(1ULL << 20, 64ULL * bytes->size());
-    if (LargestObjectNumber(*bytes, most) > most)
+    const unsigned long long most = std::max<unsigned long long>(kMostObjectsOfASmallDocument, 64ULL * bytes->size());
+    if (ObjectNumberScan(*bytes, most).Largest() > most)
         return nullptr;
     poppler::set_debug_error_function(QuietPoppler, nullptr);
     QMCGPDFDocument* doc = new (std::nothrow) QMCGPDFDocument;
