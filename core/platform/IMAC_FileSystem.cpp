@@ -153,14 +153,13 @@ bool IsPlainFolder(long info)
 // Whether a path text is in slash form: a '/' that comes before any ':'.
 bool IsSlashForm(const unsigned short* text, long length)
 {
-    long slash = -1, colon = -1;
     for (long i = 0; i < length; ++i) {
-        if (text[i] == '/' && slash < 0)
-            slash = i;
-        if (text[i] == ':' && colon < 0)
-            colon = i;
+        if (text[i] == '/')
+            return true;
+        if (text[i] == ':')
+            return false;
     }
-    return slash >= 0 && (colon < 0 || slash < colon);
+    return false;
 }
 
 }  // namespace
@@ -251,12 +250,27 @@ std::string IMAC_UTF8OfWide(IOS_WString* text)
 
 IMAC_PathKind IMAC_KindOfPath(IOS_WString* path)
 {
-    if (path == nullptr || path->Len() <= 0)
+    if (path == nullptr)
         return kIMAC_PathNothing;
-    std::string text = IMAC_UTF8OfWide(path);
+    const long length = path->Len();
+    const unsigned short* units = path->Get();
+    if (length <= 0 || units == nullptr)
+        return kIMAC_PathNothing;
     std::string posix;
-    if (!(IsSlashForm(path->Get(), path->Len()) ? PosixOfSlashText(text, &posix) : PosixOfColonText(text, &posix)))
-        return kIMAC_PathNothing;
+    const bool slashForm = IsSlashForm(units, length);
+    // A colon path of ASCII units (every path a relink asks about, as a rule) goes to its
+    // POSIX form in one walk; any other text through its UTF-8, as the byte form does.
+    char direct[kPathRoom];
+    OSErr directErr = noErr;
+    if (!slashForm && QMColonUnitsToPosix(units, static_cast<size_t>(length), direct, sizeof direct, &directErr)) {
+        if (directErr != noErr)
+            return kIMAC_PathNothing;
+        posix = Standardized(direct);
+    } else {
+        std::string text = IMAC_UTF8OfWide(path);
+        if (!(slashForm ? PosixOfSlashText(text, &posix) : PosixOfColonText(text, &posix)))
+            return kIMAC_PathNothing;
+    }
     struct stat st;
     if (stat(posix.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode) ? kIMAC_PathFolder : kIMAC_PathFile;
