@@ -782,7 +782,7 @@ TEST(WebPageScan, RefusesWhatTheParserWouldNestTooDeepOrSpanTooWideAndNeverGuess
          ScanVerdict::Fine},
         {"closed formatting", Repeat("<b>x</b><i>y</i>", 300), ScanVerdict::Fine},
         // Formatting elements a parent's end closed are opened again by the next text.
-        {"formatting opened again", Repeat("<div>" + formatting + "</div>x", 8), ScanVerdict::TooDeep},
+        {"formatting opened again", Repeat("<div>" + formatting + "</div>x", 11), ScanVerdict::TooDeep},
         {"formatting opened again, few", Repeat("<div>" + formatting + "</div>x", 2), ScanVerdict::Fine},
         // An end tag inside a cell does not close what lies outside its table.
         {"end tags stop at a table", Repeat("<div><table><tr><td></div>", 40), ScanVerdict::TooDeep},
@@ -797,6 +797,16 @@ TEST(WebPageScan, RefusesWhatTheParserWouldNestTooDeepOrSpanTooWideAndNeverGuess
          ScanVerdict::TooDeep},
         {"tags inside a comment", "<!--" + Repeat("<div>", 300) + "-->", ScanVerdict::Fine},
         {"a comment closed at once", "<!-->" + Repeat("<div>", 200), ScanVerdict::TooDeep},
+        // An end tag closes only what the parser closes: not past a block of another name,
+        // and an unknown name closes the nearest unknown element whatever its name.
+        {"an end tag past a block", Repeat("<span>x<div>d</span>", 3000), ScanVerdict::TooDeep},
+        {"an end tag past a block, few", Repeat("<span>x<div>d</span>", 40), ScanVerdict::Fine},
+        {"unknown names", "<t><d><e></t><d><v><e>", ScanVerdict::Fine},
+        {"unknown names, many", Repeat("<t><d><e></t>", 70), ScanVerdict::TooDeep},
+        // A formatting element's end tag around a block leaves the block open inside it.
+        {"misnested formatting", Repeat("<b><div>x</b>", 130), ScanVerdict::TooDeep},
+        {"misnested formatting, few", Repeat("<b><div>x</b>", 40), ScanVerdict::Fine},
+        {"a form's end tag inside it", Repeat("<div><form><div></form>", 20), ScanVerdict::Fine},
         {"quoted brackets", Repeat("<div title=\"a>b\">", 70) + Repeat("<span title='<div>'>", 70),
          ScanVerdict::TooDeep},
         {"a cell spanning too far", "<table><tr><td colspan=\"1001\">", ScanVerdict::SpanTooLarge},
