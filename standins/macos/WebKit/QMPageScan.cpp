@@ -75,14 +75,15 @@ bool IsSpecial(const std::string& n)
                   "h2", "h3", "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img", "input",
                   "isindex", "li", "link", "listing", "marquee", "menu", "meta", "nav", "noembed", "noframes",
                   "noscript", "object", "ol", "p", "param", "plaintext", "pre", "script", "section", "select", "style",
-                  "summary", "table", "tbody", "td", "textarea", "tfoot", "th", "thead", "title", "tr", "ul", "wbr",
-                  "xmp"});
+                  "summary", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr",
+                  "ul", "wbr", "xmp"});
 }
 
 // The same for elements of SVG and MathML.
-bool IsForeignSpecial(const std::string& n)
+// (ns: 's' for SVG, 'm' for MathML.)
+bool IsForeignSpecial(const std::string& n, char ns)
 {
-    return In(n, {"mi", "mo", "mn", "ms", "mtext", "annotation-xml", "foreignobject", "desc"});
+    return ns == 'm' ? In(n, {"mi", "mo", "mn", "ms", "mtext", "annotation-xml"}) : In(n, {"foreignobject", "desc"});
 }
 
 // Elements whose end tag is ignored from inside them, unless it is their own.
@@ -91,9 +92,16 @@ bool IsScopeBoundary(const std::string& n)
     return In(n, {"table", "td", "th", "caption", "html", "applet", "marquee", "object", "template", "svg", "math"});
 }
 
-bool IsForeignScopeBoundary(const std::string& n)
+bool IsForeignScopeBoundary(const std::string& n, char ns)
 {
-    return In(n, {"mi", "mo", "mn", "ms", "mtext", "annotation-xml", "foreignobject", "desc", "title"});
+    return ns == 'm' ? In(n, {"mi", "mo", "mn", "ms", "mtext", "annotation-xml"})
+                     : In(n, {"foreignobject", "desc", "title"});
+}
+
+// Elements of SVG and MathML whose content is HTML again.
+bool IsIntegrationPoint(const std::string& n, char ns)
+{
+    return ns == 'm' ? In(n, {"mi", "mo", "mn", "ms", "mtext"}) : In(n, {"foreignobject", "desc", "title"});
 }
 
 // Elements whose text is not read for tags.
@@ -142,6 +150,7 @@ struct Tag {
     std::string name;
     bool end = false;
     bool selfClosing = false;
+    bool bare = false;   // nothing between the name and the closing bracket
     std::vector<Attribute> attributes;
 };
 
@@ -171,6 +180,7 @@ private:
         long table;            // index in mTables for a table, -1 otherwise
         long id;               // tells this element from its clones
         bool foreign = false;  // an element of SVG or MathML
+        char ns = 0;           // 's' for SVG, 'm' for MathML
         bool marker = false;   // it put a marker on the list of formatting elements
         bool ghost = false;    // the parser took it off its stack, but what lies above it lies inside it
     };
@@ -198,7 +208,7 @@ private:
     bool End(const Tag& tag);
     void EndHtml(const std::string& name);
     void Text(size_t from, size_t to);
-    bool Push(const std::string& name, bool foreign, bool marker, const std::string& attributes);
+    bool Push(const std::string& name, char ns, bool marker, const std::string& attributes);
     void Pop();
     void PopTo(size_t index);
     void RemoveAt(size_t index);
@@ -216,7 +226,44 @@ private:
     long InScope(const std::string& key, std::initializer_list<const char*> extra = {}) const;
     long IndexOf(long id) const;
     long ListIndexOf(long id) const;
-    bool TableMode() const { return !mStack.empty() && mStack.back().table >= 0; }
+    // The index of the table whose rules the next tag falls under; -1 outside every table.
+    long TableAt() const
+    {
+        for (size_t k = mStack.size(); k-- > 0;) {
+            const Open& o = mStack[k];
+            if (o.ghost || o.foreign)
+                continue;
+            if (o.name == "table")
+                return static_cast<long>(k);
+            if (o.name == "template" || o.name == "html")
+                return -1;
+        }
+        return -1;
+    }
+    // A list of options opened in a table or one of its parts, which their tags close.
+    bool SelectInTable(long select) const
+    {
+        for (long k = select; k-- > 0;)
+            if (!mStack[static_cast<size_t>(k)].foreign &&
+                In(mStack[static_cast<size_t>(k)].name, {"table", "caption", "tbody", "thead", "tfoot", "tr", "td", "th"}))
+                return true;
+        return false;
+    }
+    // In a table's rows, not in a cell or caption (what lies above them there was put before
+    // the table).
+    bool TableMode() const
+    {
+        for (size_t k = mStack.size(); k-- > 0;) {
+            const Open& o = mStack[k];
+            if (o.ghost || o.foreign)
+                continue;
+            if (In(o.name, {"td", "th", "caption", "template"}))
+                return false;
+            if (o.name == "table")
+                return true;
+        }
+        return false;
+    }
     void Reconstruct();
     void AddFormatting(const std::string& name, const std::string& attributes);
     void ClearToMarker();
@@ -265,6 +312,7 @@ size_t Scanner::ReadTag(size_t at, Tag& tag)
     while (i < n && !isspace(static_cast<unsigned char>(mText[i])) && mText[i] != '/' && mText[i] != '>')
         ++i;
     tag.name = Lower(mText.substr(nameStart, i - nameStart));
+    tag.bare = i < n && mText[i] == '>';
     for (;;) {
         while (i < n && (isspace(static_cast<unsigned char>(mText[i])) || mText[i] == '/')) {
             tag.selfClosing = mText[i] == '/';
@@ -317,12 +365,14 @@ size_t Scanner::SkipRawText(size_t at, const std::string& name)
     return n;
 }
 
-bool Scanner::Push(const std::string& name, bool foreign, bool marker, const std::string& attributes)
+bool Scanner::Push(const std::string& name, char ns, bool marker, const std::string& attributes)
 {
-    Open open{name, foreign ? "\x02" + name : KeyOf(name), name == "table" && !foreign ? 3 : 1, -1, mNextId++};
+    const bool foreign = ns != 0;
+    Open open{name, foreign ? "\x02" + name : KeyOf(name), 1, -1, mNextId++};
     open.foreign = foreign;
+    open.ns = ns;
     open.marker = marker;
-    if (name == "table" && !foreign) {   // a table holds its body and a row
+    if (name == "table" && !foreign) {
         open.table = static_cast<long>(mTables.size());
         mTables.emplace_back();
         mOpenTables.push_back(open.table);
@@ -394,7 +444,7 @@ long Scanner::InScope(const std::string& key, std::initializer_list<const char*>
             continue;
         if (o.key == key)
             return static_cast<long>(k);
-        if (o.foreign ? IsForeignScopeBoundary(o.name) || o.name == "svg" || o.name == "math"
+        if (o.foreign ? IsForeignScopeBoundary(o.name, o.ns)
                       : IsScopeBoundary(o.name) || In(o.name, extra))
             return -1;
     }
@@ -493,7 +543,7 @@ void Scanner::Adopt(const std::string& name)
         long furthest = -1;
         for (size_t j = static_cast<size_t>(at); j < mStack.size(); ++j) {
             const Open& o = mStack[j];
-            if (!o.ghost && (o.foreign ? IsForeignSpecial(o.name) : IsSpecial(o.name))) {
+            if (!o.ghost && (o.foreign ? IsForeignSpecial(o.name, o.ns) : IsSpecial(o.name))) {
                 furthest = static_cast<long>(j);
                 break;
             }
@@ -644,15 +694,15 @@ bool Scanner::StartForeign(const Tag& tag, bool& handled)
 {
     const std::string& name = tag.name;
     const Open& top = mStack.back();
-    const bool htmlPoint = In(top.name, {"foreignobject", "desc", "title"}) ||
-                           (top.name == "annotation-xml" && std::any_of(tag.attributes.begin(), tag.attributes.end(),
-                                                                        [](const Attribute&) { return false; }));
-    const bool textPoint = In(top.name, {"mi", "mo", "mn", "ms", "mtext"}) && !In(name, {"mglyph", "malignmark"});
+    const bool htmlPoint = top.ns == 's' && IsIntegrationPoint(top.name, top.ns);
+    const bool textPoint =
+        top.ns == 'm' && IsIntegrationPoint(top.name, top.ns) && !In(name, {"mglyph", "malignmark"});
     if (htmlPoint || textPoint)
         return true;   // HTML rules
-    if (top.name == "annotation-xml" && name == "svg") {
+    const char ns = name == "svg" ? 's' : name == "math" ? 'm' : top.ns;
+    if (top.name == "annotation-xml" && top.ns == 'm' && name == "svg") {
         handled = true;
-        if (!Push(name, true, false, ""))
+        if (!Push(name, 's', false, ""))
             return false;
         if (tag.selfClosing)
             Pop();
@@ -665,13 +715,12 @@ bool Scanner::StartForeign(const Tag& tag, bool& handled)
                           "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li", "listing",
                           "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span", "strong", "strike",
                           "sub", "sup", "table", "tt", "u", "ul", "var"})) {
-        while (!mStack.empty() && mStack.back().foreign &&
-               !In(mStack.back().name, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext"}))
+        while (!mStack.empty() && mStack.back().foreign && !IsIntegrationPoint(mStack.back().name, mStack.back().ns))
             Pop();
         return true;   // HTML rules
     }
     handled = true;
-    if (!Push(name, true, false, ""))
+    if (!Push(name, ns, false, ""))
         return false;
     if (tag.selfClosing)
         Pop();
@@ -709,12 +758,12 @@ bool Scanner::Start(const Tag& tag)
                 Pop();
             if (name == "optgroup" && mStack.back().name == "optgroup")
                 Pop();
-            return Push(name, false, false, "");
+            return Push(name, 0, false, "");
         }
         if (name == "select")
             return PopTo(static_cast<size_t>(select)), Measure();
         const bool closes = In(name, {"input", "keygen", "textarea"}) ||
-                            (!mOpenTables.empty() &&
+                            (SelectInTable(select) &&
                              In(name, {"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"}));
         if (closes)
             PopTo(static_cast<size_t>(select));
@@ -723,31 +772,60 @@ bool Scanner::Start(const Tag& tag)
     }
     // Outside a table the parser drops a table's parts: they neither open an element nor
     // close the ones above them (so their end tags close nothing either).
-    if (IsTablePart(name) && mOpenTables.empty() && !InTemplate())
+    const long table = TableAt();
+    if (IsTablePart(name) && table < 0 && !InTemplate())
         return Measure();
-    if (name == "td" || name == "th") {
-        if (!Cell(tag))
+    if (IsTablePart(name) && table >= 0) {
+        if (name == "td" || name == "th") {
+            if (!Cell(tag))
+                return false;
+        } else if (name == "tr") {
+            TableFacts& t = mTables[static_cast<size_t>(mStack[static_cast<size_t>(table)].table)];
+            ++t.rows;
+            t.rowWidth = 0;
+        }
+        // The open cell, caption or row the part closes, then the body and row it goes in.
+        long closeAt = static_cast<size_t>(table) + 1;
+        if (In(name, {"td", "th", "tr"})) {
+            for (size_t k = mStack.size(); k-- > static_cast<size_t>(table) + 1;)
+                if (!mStack[k].ghost && !mStack[k].foreign && In(mStack[k].name, {"tbody", "thead", "tfoot"})) {
+                    closeAt = static_cast<long>(k) + 1;
+                    if (name != "tr")
+                        for (size_t r = mStack.size(); r-- > k + 1;)
+                            if (!mStack[r].ghost && !mStack[r].foreign && mStack[r].name == "tr") {
+                                closeAt = static_cast<long>(r) + 1;
+                                break;
+                            }
+                    break;
+                }
+        }
+        PopTo(static_cast<size_t>(closeAt));
+        if (name == "col" || name == "colgroup") {
+            mWeight += 2;   // a column group holds nothing but columns
+            bool fine = Measure();
+            mWeight -= 2;
+            return fine;
+        }
+        if (In(name, {"td", "th", "tr"}) && mStack.back().name == "table" && !Push("tbody", 0, false, ""))
             return false;
-    } else if (name == "tr" && !mOpenTables.empty()) {
-        TableFacts& t = mTables[static_cast<size_t>(mOpenTables.back())];
-        ++t.rows;
-        t.rowWidth = 0;
+        if (In(name, {"td", "th"}) && mStack.back().name != "tr" && !Push("tr", 0, false, ""))
+            return false;
+        return Push(name, 0, In(name, {"td", "th", "caption"}), "");
     }
-    // Siblings the start tag closes.
-    if (name == "tr" || name == "tbody" || name == "thead" || name == "tfoot") {
-        while (!mStack.empty() && In(mStack.back().name, {"td", "th"}))
-            Pop();
-        if (name != "tr")
-            while (!mStack.empty() && mStack.back().name == "tr")
-                Pop();
-        if (!mStack.empty() &&
-            (mStack.back().name == name || (name != "tr" && In(mStack.back().name, {"tbody", "thead", "tfoot"}))))
-            Pop();
-    } else if (name == "td" || name == "th") {
-        if (!mStack.empty() && In(mStack.back().name, {"td", "th"}))
-            Pop();
-    } else if (name == "li" || name == "dd" || name == "dt") {
-        for (size_t k = mStack.size(); k-- > 0;) {
+    if (table >= 0 && TableMode()) {
+        if (name == "table") {
+            PopTo(static_cast<size_t>(table));   // closes the table, and opens one beside it
+        } else if (name == "form") {
+            if (mFormId >= 0 && !InTemplate())
+                return Measure();
+            mFormId = mNextId++;   // opened and closed at once
+            mWeight += 1;
+            bool fine = Measure();
+            mWeight -= 1;
+            return fine;
+        }
+    }
+    if (name == "li" || name == "dd" || name == "dt") {        for (size_t k = mStack.size(); k-- > 0;) {
             const Open& o = mStack[k];
             if (o.ghost)
                 continue;
@@ -755,7 +833,7 @@ bool Scanner::Start(const Tag& tag)
                 PopTo(k);
                 break;
             }
-            if ((o.foreign ? IsForeignSpecial(o.name) : IsSpecial(o.name)) && !In(o.name, {"address", "div", "p"}))
+            if ((o.foreign ? IsForeignSpecial(o.name, o.ns) : IsSpecial(o.name)) && !In(o.name, {"address", "div", "p"}))
                 break;
         }
     } else if (name == "option" || name == "optgroup") {
@@ -775,8 +853,7 @@ bool Scanner::Start(const Tag& tag)
     } else if (name == "isindex") {
         if (mFormId >= 0 && !InTemplate())
             return Measure();
-        CloseParagraph();
-        mFormId = mNextId++;   // a form round a label round a field, closed at once
+        CloseParagraph();   // a form round a label round a field, closed at once
         mWeight += 2;
         bool fine = Measure();
         mWeight -= 2;
@@ -822,7 +899,7 @@ bool Scanner::Start(const Tag& tag)
         for (const Attribute& a : tag.attributes)
             attributes += a.name + "=" + a.value + '\x01';
     const bool marker = In(name, {"applet", "marquee", "object", "template", "td", "th", "caption"});
-    if (!Push(name, foreign, marker, attributes))
+    if (!Push(name, foreign ? name[0] : 0, marker, attributes))
         return false;
     if (name == "form" && !InTemplate())
         mFormId = mStack.back().id;
@@ -841,14 +918,20 @@ void Scanner::EndHtml(const std::string& name)
         return;
     }
     if (IsTablePart(name) || name == "table") {
-        for (size_t k = mStack.size(); k-- > 0;) {
-            if (mStack[k].ghost)
-                continue;
-            if (!mStack[k].foreign && mStack[k].name == name)
+        // Within the nearest table only; outside every table the parser ignores it.
+        // (In a template's content, within the template.)
+        long table = TableAt();
+        if (table < 0 && InTemplate())
+            for (size_t k = mStack.size(); k-- > 0 && table < 0;)
+                if (!mStack[k].foreign && mStack[k].name == "template")
+                    table = static_cast<long>(k);
+        if (table < 0 || name == "col" || name == "colgroup")
+            return;
+        if (name == "table" && mStack[static_cast<size_t>(table)].name == "table")
+            return PopTo(static_cast<size_t>(table));
+        for (size_t k = mStack.size(); k-- > static_cast<size_t>(table) + 1;)
+            if (!mStack[k].ghost && !mStack[k].foreign && mStack[k].name == name)
                 return PopTo(k);
-            if (mStack[k].foreign || IsScopeBoundary(mStack[k].name))
-                return;   // the parser ignores it
-        }
         return;
     }
     if (In(name, {"address", "article", "aside", "blockquote", "button", "center", "details", "dir", "div", "dl",
@@ -888,8 +971,7 @@ void Scanner::EndHtml(const std::string& name)
         if (at < 0)
             return;
         for (size_t k = mStack.size(); k-- > static_cast<size_t>(at) + 1;)
-            if (!mStack[k].ghost && (mStack[k].foreign ? IsForeignScopeBoundary(mStack[k].name) ||
-                                                             mStack[k].name == "svg" || mStack[k].name == "math"
+            if (!mStack[k].ghost && (mStack[k].foreign ? IsForeignScopeBoundary(mStack[k].name, mStack[k].ns)
                                                        : IsScopeBoundary(mStack[k].name)))
                 return;   // not in scope
         while (!mStack.empty() && static_cast<long>(mStack.size()) - 1 > at && ClosesImplied(mStack.back().name))
@@ -904,7 +986,7 @@ void Scanner::EndHtml(const std::string& name)
                 continue;
             if (!o.foreign && In(o.name, {"h1", "h2", "h3", "h4", "h5", "h6"}))
                 return PopTo(k);
-            if (o.foreign ? IsForeignScopeBoundary(o.name) || o.name == "svg" || o.name == "math"
+            if (o.foreign ? IsForeignScopeBoundary(o.name, o.ns)
                           : IsScopeBoundary(o.name))
                 return;
         }
@@ -932,7 +1014,7 @@ void Scanner::EndHtml(const std::string& name)
             continue;
         if (!o.foreign && o.key == key)
             return PopTo(k);
-        if (o.foreign ? IsForeignSpecial(o.name) : IsSpecial(o.name))
+        if (o.foreign ? IsForeignSpecial(o.name, o.ns) : IsSpecial(o.name))
             return;
     }
 }
@@ -953,7 +1035,7 @@ bool Scanner::End(const Tag& tag)
                 continue;
             if (!o.foreign)
                 break;
-            if (o.name == name) {
+            if (o.name == name && tag.bare) {   // the parser matches the tag's text as written
                 PopTo(k);
                 return mScan.verdict == ScanVerdict::Fine;
             }
@@ -980,7 +1062,8 @@ bool Scanner::End(const Tag& tag)
                 Pop();
         } else if (name == "select") {
             PopTo(static_cast<size_t>(select));
-        } else if (!mOpenTables.empty() && In(name, {"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"})) {
+        } else if (SelectInTable(select) &&
+                   In(name, {"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"})) {
             PopTo(static_cast<size_t>(select));
             EndHtml(name);
         }
@@ -996,8 +1079,7 @@ void Scanner::Text(size_t from, size_t to)
 {
     if (from >= to)
         return;
-    if (!mStack.empty() && mStack.back().foreign &&
-        !In(mStack.back().name, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext"}))
+    if (!mStack.empty() && mStack.back().foreign && !IsIntegrationPoint(mStack.back().name, mStack.back().ns))
         return;
     for (size_t k = mStack.size(); k-- > 0;) {
         if (mStack[k].name == "template")
