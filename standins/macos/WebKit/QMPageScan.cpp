@@ -209,6 +209,7 @@ private:
     void EndHtml(const std::string& name);
     void Text(size_t from, size_t to);
     bool Push(const std::string& name, char ns, bool marker, const std::string& attributes);
+    void Leave(const Open& open);
     void Pop();
     void PopTo(size_t index);
     void RemoveAt(size_t index);
@@ -388,17 +389,24 @@ bool Scanner::Push(const std::string& name, char ns, bool marker, const std::str
     return Measure();
 }
 
+// What an element leaving the stack ends: the foreign content it opened, its table, the
+// formatting elements since its marker.
+void Scanner::Leave(const Open& open)
+{
+    if (open.name == "svg" || open.name == "math")
+        --mForeign;
+    if (open.table >= 0)
+        CloseTable(open.table);
+    if (open.marker)
+        ClearToMarker();
+}
+
 void Scanner::Pop()
 {
     Open top = mStack.back();
     mStack.pop_back();
     mWeight -= top.weight;
-    if (top.name == "svg" || top.name == "math")
-        --mForeign;
-    if (top.table >= 0)
-        CloseTable(top.table);
-    if (top.marker)
-        ClearToMarker();
+    Leave(top);
     while (!mStack.empty() && mStack.back().ghost) {   // nothing lies inside it any more
         mWeight -= mStack.back().weight;
         mStack.pop_back();
@@ -418,10 +426,7 @@ void Scanner::RemoveAt(size_t index)
     if (index + 1 == mStack.size())
         return Pop();
     Open& open = mStack[index];
-    if (open.name == "svg" || open.name == "math")
-        --mForeign;
-    if (open.table >= 0)
-        CloseTable(open.table);
+    Leave(open);
     open.ghost = true;
     open.key.clear();
     open.name.clear();
@@ -569,14 +574,8 @@ void Scanner::Adopt(const std::string& name)
             node = mStack[static_cast<size_t>(index)].id;
             long listed = ListIndexOf(node);
             if (listed < 0) {
-                Open& gone = mStack[static_cast<size_t>(index)];
-                mWeight -= gone.weight;
-                if (gone.name == "svg" || gone.name == "math")
-                    --mForeign;
-                if (gone.table >= 0)
-                    CloseTable(gone.table);
-                if (gone.marker)
-                    ClearToMarker();
+                mWeight -= mStack[static_cast<size_t>(index)].weight;
+                Leave(mStack[static_cast<size_t>(index)]);
                 mStack.erase(mStack.begin() + index);
                 continue;
             }
