@@ -17,19 +17,26 @@
 
 namespace {
 
+std::string sFolder;
+
+void RemoveFolder()
+{
+    if (!sFolder.empty())
+        rmdir(sFolder.c_str());
+}
+
 // An empty folder of the run's own for the page to stand in, so nothing it names is found;
-// removed when the run ends.
+// removed when the run ends, and before it stops at a finding of its own.
 const std::string& PageFolder()
 {
-    static std::string folder;
-    if (folder.empty()) {
+    if (sFolder.empty()) {
         char pattern[] = "/tmp/qm-fuzz-web-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             abort();
-        folder = pattern;
-        atexit([] { rmdir(folder.c_str()); });
+        sFolder = pattern;
+        atexit(RemoveFolder);
     }
-    return folder;
+    return sFolder;
 }
 
 }  // namespace
@@ -45,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)bounded;
     qm_web::PageScan scan = qm_web::ScanPage(html);
-    if (scan.verdict == qm_web::ScanVerdict::Fine && qm_test::ParsedDepth(html) > scan.depth)
+    if (scan.verdict == qm_web::ScanVerdict::Fine && qm_test::ParsedDepth(html) > scan.depth) {
+        RemoveFolder();
         abort();   // the estimate fell below the parser's tree
+    }
     qm_web::QMWebPage page;
     page.ShowHTML(html, PageFolder() + "/page.html");
     page.Render(320, 240);

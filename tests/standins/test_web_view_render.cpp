@@ -17,8 +17,12 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
 #include "WebKit/HIWebView.h"
 #include "WebKit/QMPageProcess.h"
@@ -437,9 +441,92 @@ TEST_F(WebViewRenderTest, APageThatWouldHoldTheWindowIsStoppedAtItsBoundsAndSays
     EXPECT_EQ(Unlike(image, 1, 1, kViewWidth - 1, kViewHeight - 1, 0xC00000), 0) << "the page after them";
 }
 
+// A drawing that spins on the processor without end (each read of the volatile is a step).
+volatile long sSpinning = 0;
+long Spin(cairo_t*)
+{
+    for (;;)
+        (void)sSpinning;
+}
+
+// A page whose drawing was stopped is not read or drawn again, however often it asks to be
+// reloaded, until its file changes.
+TEST_F(WebViewRenderTest, APageStoppedInItsDrawingIsNotDrawnAgainUntilItChanges)
+{
+    DrawBoundsPutBack putBack;
+    qm_testing::SetWebPageDrawBounds(0.2, size_t{256} << 20);
+    const std::string reload = "<head><meta http-equiv=\"refresh\" content=\"1\"></head>";
+    std::string slow = reload + "<body>";
+    for (int i = 0; i < 24; ++i)
+        slow += "<table><tr><td>a</td><td>";
+    std::string path = Place("HTML/slow.html", slow);
+    Load("file://" + path);
+    Render("web-stopped-once-1");
+    qm_testing::WebPageFacts facts = qm_testing::InspectWebPage(mWeb);
+    EXPECT_NE(facts.error.find("takes longer than 200 ms"), std::string::npos) << facts.error;
+    for (int second = 0; second < 3; ++second) {
+        qm_testing::RunFor(1100);
+        Render("web-stopped-once-again");
+    }
+    facts = qm_testing::InspectWebPage(mWeb);
+    EXPECT_EQ(facts.parses, 1) << "read once";
+    EXPECT_EQ(facts.layouts, 1) << "drawn once";
+    EXPECT_NE(facts.error.find("takes longer than 200 ms"), std::string::npos) << facts.error;
+    WriteText(path, reload + "<body style=\"margin:0;background:#00c000\"></body>");
+    qm_testing::RunFor(1100);
+    WindowImage image = Render("web-stopped-once-changed");
+    EXPECT_EQ(qm_testing::InspectWebPage(mWeb).error, "");
+    EXPECT_EQ(Page(image, 50, 50), 0x00C000u) << "changed: read and drawn";
+}
+
+// The web views of a window share one render's drawing time: of three slow pages, one render
+// stops one and leaves the others blank without a word, to be drawn by the renders after it.
+TEST_F(WebViewRenderTest, TheWebViewsOfAWindowShareOneRendersDrawingTime)
+{
+    DrawBoundsPutBack putBack;
+    qm_testing::SetWebPageDrawBounds(0.2, size_t{256} << 20);
+    std::string slow = "<body>";
+    for (int i = 0; i < 24; ++i)
+        slow += "<table><tr><td>a</td><td>";
+    const std::string url = "file://" + Place("slow.html", slow);
+    HIViewRef content = nullptr;
+    ASSERT_EQ(HIViewFindByID(HIViewGetRoot(mWindow), kHIViewWindowContentID, &content), noErr);
+    std::vector<WebView*> views = {mWeb};
+    for (int i = 1; i < 3; ++i) {
+        HIViewRef view = nullptr;
+        ASSERT_EQ(HIWebViewCreate(&view), noErr);
+        ASSERT_EQ(HIViewAddSubview(content, view), noErr);
+        HIRect frame{{static_cast<CGFloat>(kViewLeft + 160 * i), kViewTop}, {150, 100}};
+        HIViewSetFrame(view, &frame);
+        HIViewSetVisible(view, true);
+        views.push_back(HIWebViewGetWebView(view));
+        ASSERT_NE(views.back(), nullptr);
+    }
+    HIRect frame{{kViewLeft, kViewTop}, {150, 100}};
+    HIViewSetFrame(mView, &frame);
+    for (WebView* view : views) {
+        CFURLRef address = CFURLCreateWithString(nullptr, CfText(url.c_str()), nullptr);
+        view->mainFrame()->loadRequest(address);
+        CFRelease(address);
+    }
+    for (long render = 1; render <= 3; ++render) {
+        Render("web-shared-time-" + std::to_string(render));
+        long stopped = 0, waiting = 0;
+        for (WebView* view : views) {
+            qm_testing::WebPageFacts facts = qm_testing::InspectWebPage(view);
+            stopped += facts.error.find("takes longer than 200 ms") != std::string::npos ? 1 : 0;
+            waiting += facts.error.empty() && facts.layouts == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(stopped, render) << "render " << render;
+        EXPECT_EQ(waiting, 3 - render) << "render " << render;
+    }
+}
+
 // A drawing apart ends one way only: finished, its pixels and the page's height brought back;
 // or stopped at its time or memory bound, or ended by itself unfinished (a failure it
-// answered, a crash), leaving the pixels as they were.
+// answered, a failure cairo holds, a crash), leaving the pixels as they were. Its time is
+// processor time: a drawing that waits longer than that (as on a busy machine) is drawn, and
+// one that never ends without using any is stopped by the wider bound on the clock.
 TEST(PageDrawing, BringsBackOnlyAFinishedDrawingAndStopsOneThatPassesItsBounds)
 {
     DrawBoundsPutBack putBack;
@@ -467,8 +554,26 @@ TEST(PageDrawing, BringsBackOnlyAFinishedDrawingAndStopsOneThatPassesItsBounds)
     const std::vector<Case> cases = {
         {"finished", red, 5, size_t{64} << 20, DrawOutcome::Drawn, 1234},
         {"answered a failure", [](cairo_t*) -> long { return -1; }, 5, size_t{64} << 20, DrawOutcome::Broke, 0},
+        {"left cairo failed after drawing half",
+         [](cairo_t* cr) -> long {
+             cairo_set_source_rgb(cr, 1, 0, 0);
+             cairo_paint(cr);
+             cairo_restore(cr);   // nothing saved: cairo holds an error from now on
+             return 10;
+         },
+         5, size_t{64} << 20, DrawOutcome::Broke, 0},
         {"crashed", [](cairo_t*) -> long { raise(SIGKILL); return 0; }, 5, size_t{64} << 20, DrawOutcome::Broke, 0},
-        {"never ends", [](cairo_t*) -> long { for (;;) pause(); }, 0.2, size_t{64} << 20, DrawOutcome::TooSlow, 0},
+        {"waits longer than its processor time",
+         [&red](cairo_t* cr) -> long {
+             timespec half{0, 500 * 1000 * 1000};
+             while (nanosleep(&half, &half) != 0) {
+             }
+             return red(cr);
+         },
+         0.25, size_t{64} << 20, DrawOutcome::Drawn, 1234},
+        {"spins on the processor", Spin, 0.1,
+         size_t{64} << 20, DrawOutcome::TooSlow, 0},
+        {"never ends", [](cairo_t*) -> long { for (;;) pause(); }, 0.1, size_t{64} << 20, DrawOutcome::TooSlow, 0},
         {"takes memory without end", grow, 60, size_t{32} << 20, DrawOutcome::TooLarge, 0},
     };
     for (const Case& c : cases) {
@@ -486,6 +591,163 @@ TEST(PageDrawing, BringsBackOnlyAFinishedDrawingAndStopsOneThatPassesItsBounds)
         EXPECT_EQ(corner, c.want == DrawOutcome::Drawn ? 0xFF0000u : 0x0000FFu) << c.name << ": the pixels";
         cairo_surface_destroy(pixels);
     }
+}
+
+// How a drawing's process ended with no program watching it: in a process of its own that
+// adopts its descendants' orphans, a program starts the drawing and, once the drawing runs,
+// is killed (killProgram) or stopped. The answer is the drawing's wait status, or -1 when it
+// still ran after a minute (it is killed then, so that a failing run ends).
+int DrawingsEndWithoutItsProgram(bool killProgram, const std::function<long(cairo_t*)>& draw, double seconds,
+                                 size_t bytes)
+{
+    int answer[2];
+    if (pipe(answer) != 0)
+        return -2;
+    pid_t adopter = fork();
+    if (adopter == 0) {
+        close(answer[0]);
+        int status = -2;
+        int report[2];
+        if (prctl(PR_SET_CHILD_SUBREAPER, 1) == 0 && pipe(report) == 0) {
+            pid_t program = fork();
+            if (program == 0) {
+                close(report[0]);
+                qm_testing::SetWebPageDrawBounds(seconds, bytes);
+                cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 4);
+                qm_web::DrawApart(pixels, [&](cairo_t* cr) -> long {
+                    pid_t self = getpid();
+                    if (write(report[1], &self, sizeof self) != sizeof self)
+                        return -1;
+                    return draw(cr);
+                });
+                _exit(0);
+            }
+            close(report[1]);
+            pid_t drawing = 0;
+            if (program > 0 && read(report[0], &drawing, sizeof drawing) == sizeof drawing) {
+                int pidfd = static_cast<int>(syscall(SYS_pidfd_open, drawing, 0));
+                kill(program, killProgram ? SIGKILL : SIGSTOP);
+                pollfd ended{pidfd, POLLIN, 0};
+                const bool endedInTime = pidfd >= 0 && poll(&ended, 1, 60 * 1000) == 1;
+                kill(program, SIGKILL);   // the drawing, ended or not, is this process's to reap now
+                waitpid(program, nullptr, 0);
+                if (!endedInTime)
+                    kill(drawing, SIGKILL);
+                int drawingStatus = 0;
+                if (waitpid(drawing, &drawingStatus, 0) == drawing)
+                    status = endedInTime ? drawingStatus : -1;
+            }
+        }
+        _exit(write(answer[1], &status, sizeof status) == sizeof status ? 0 : 1);
+    }
+    close(answer[1]);
+    int status = -2;
+    if (adopter < 0 || read(answer[0], &status, sizeof status) != sizeof status)
+        status = -2;
+    close(answer[0]);
+    if (adopter > 0)
+        waitpid(adopter, nullptr, 0);
+    return status;
+}
+
+// A drawing never outlives its program, and keeps its bounds itself: killed with its
+// program, and ended by its own processor time or memory limit while the program that would
+// stop it is stopped itself.
+TEST(PageDrawing, EndsWithItsProgramAndKeepsItsBoundsWhenNothingWatchesIt)
+{
+    const size_t bytes = size_t{16} << 20;
+    // Takes memory a megabyte at a time until refused, then answers a failure; stops trying at
+    // sixteen times the bound, so that a drawing nothing bounds cannot take the machine's.
+    auto grow = [bytes](cairo_t*) -> long {
+        for (size_t taken = 0; taken < 16 * bytes; taken += 1 << 20) {
+            void* more = mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (more == MAP_FAILED)
+                return -1;
+            memset(more, 1, 1 << 20);
+        }
+        for (;;)
+            pause();
+    };
+    struct Case {
+        const char* name;
+        bool killProgram;
+        std::function<long(cairo_t*)> draw;
+        double seconds;
+        std::function<bool(int)> ended;
+    };
+    const std::vector<Case> cases = {
+        {"its program killed", true, [](cairo_t*) -> long { for (;;) pause(); }, 60,
+         [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }},
+        {"spinning while its program is stopped", false,
+         Spin, 0.2,
+         [](int status) {
+             return WIFSIGNALED(status) && (WTERMSIG(status) == SIGPROF || WTERMSIG(status) == SIGXCPU);
+         }},
+        {"taking memory while its program is stopped", false, grow, 60,
+         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }},
+    };
+    for (const Case& c : cases) {
+        int status = DrawingsEndWithoutItsProgram(c.killProgram, c.draw, c.seconds, bytes);
+        ASSERT_NE(status, -2) << c.name << ": the processes could not be made";
+        EXPECT_NE(status, -1) << c.name << ": the drawing ran on";
+        if (status >= 0) {
+            EXPECT_TRUE(c.ended(status)) << c.name << ": ended with status " << std::hex << status;
+        }
+    }
+}
+
+// The memory bound is what a drawing takes beyond the program's own: a program larger than the
+// bound still draws a small page.
+TEST(PageDrawing, AProgramLargerThanItsMemoryBoundStillDrawsASmallPage)
+{
+    DrawBoundsPutBack putBack;
+    const size_t programBytes = size_t{48} << 20;
+    void* program = mmap(nullptr, programBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(program, MAP_FAILED);
+    memset(program, 1, programBytes);
+    qm_testing::SetWebPageDrawBounds(5, size_t{8} << 20);
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 4);
+    qm_web::PageDrawing drawing = qm_web::DrawApart(pixels, [](cairo_t* cr) -> long {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+        return 4;
+    });
+    EXPECT_EQ(static_cast<int>(drawing.outcome), static_cast<int>(qm_web::DrawOutcome::Drawn));
+    cairo_surface_destroy(pixels);
+    munmap(program, programBytes);
+}
+
+// The drawings of one budget (one window render) share its processor time: once a drawing
+// spent it, the next is postponed without being started, and a new budget draws it.
+TEST(PageDrawing, DrawingsShareTheirBudgetsTime)
+{
+    DrawBoundsPutBack putBack;
+    using qm_web::DrawOutcome;
+    qm_testing::SetWebPageDrawBounds(0.2, size_t{64} << 20);
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 4);
+    auto red = [](cairo_t* cr) -> long {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+        return 4;
+    };
+    qm_web::DrawBudget render;
+    qm_web::PageDrawing quick = qm_web::DrawApart(pixels, red, render);
+    qm_web::PageDrawing spinning =
+        qm_web::DrawApart(pixels, Spin, render);
+    qm_web::PageDrawing after = qm_web::DrawApart(pixels, red, render);
+    EXPECT_EQ(static_cast<int>(quick.outcome), static_cast<int>(DrawOutcome::Drawn));
+    EXPECT_EQ(static_cast<int>(spinning.outcome), static_cast<int>(DrawOutcome::Postponed))
+        << "stopped without the whole budget: not judged too slow";
+    EXPECT_EQ(static_cast<int>(after.outcome), static_cast<int>(DrawOutcome::Postponed));
+    qm_web::DrawBudget next;
+    EXPECT_EQ(static_cast<int>(qm_web::DrawApart(pixels, red, next).outcome), static_cast<int>(DrawOutcome::Drawn));
+    qm_web::DrawBudget alone;
+    EXPECT_EQ(static_cast<int>(qm_web::DrawApart(pixels, Spin,
+                                                 alone)
+                                   .outcome),
+              static_cast<int>(DrawOutcome::TooSlow))
+        << "with the whole budget";
+    cairo_surface_destroy(pixels);
 }
 
 // --- The pass that bounds a page -------------------------------------------------------
@@ -520,7 +782,7 @@ TEST(WebPageScan, RefusesWhatTheParserWouldNestTooDeepOrSpanTooWideAndNeverGuess
          ScanVerdict::Fine},
         {"closed formatting", Repeat("<b>x</b><i>y</i>", 300), ScanVerdict::Fine},
         // Formatting elements a parent's end closed are opened again by the next text.
-        {"formatting opened again", Repeat("<div>" + formatting + "</div>x", 8), ScanVerdict::TooDeep},
+        {"formatting opened again", Repeat("<div>" + formatting + "</div>x", 11), ScanVerdict::TooDeep},
         {"formatting opened again, few", Repeat("<div>" + formatting + "</div>x", 2), ScanVerdict::Fine},
         // An end tag inside a cell does not close what lies outside its table.
         {"end tags stop at a table", Repeat("<div><table><tr><td></div>", 40), ScanVerdict::TooDeep},
@@ -535,6 +797,16 @@ TEST(WebPageScan, RefusesWhatTheParserWouldNestTooDeepOrSpanTooWideAndNeverGuess
          ScanVerdict::TooDeep},
         {"tags inside a comment", "<!--" + Repeat("<div>", 300) + "-->", ScanVerdict::Fine},
         {"a comment closed at once", "<!-->" + Repeat("<div>", 200), ScanVerdict::TooDeep},
+        // An end tag closes only what the parser closes: not past a block of another name,
+        // and an unknown name closes the nearest unknown element whatever its name.
+        {"an end tag past a block", Repeat("<span>x<div>d</span>", 3000), ScanVerdict::TooDeep},
+        {"an end tag past a block, few", Repeat("<span>x<div>d</span>", 40), ScanVerdict::Fine},
+        {"unknown names", "<t><d><e></t><d><v><e>", ScanVerdict::Fine},
+        {"unknown names, many", Repeat("<t><d><e></t>", 70), ScanVerdict::TooDeep},
+        // A formatting element's end tag around a block leaves the block open inside it.
+        {"misnested formatting", Repeat("<b><div>x</b>", 130), ScanVerdict::TooDeep},
+        {"misnested formatting, few", Repeat("<b><div>x</b>", 40), ScanVerdict::Fine},
+        {"a form's end tag inside it", Repeat("<div><form><div></form>", 20), ScanVerdict::Fine},
         {"quoted brackets", Repeat("<div title=\"a>b\">", 70) + Repeat("<span title='<div>'>", 70),
          ScanVerdict::TooDeep},
         {"a cell spanning too far", "<table><tr><td colspan=\"1001\">", ScanVerdict::SpanTooLarge},

@@ -461,6 +461,7 @@ struct Painter {
     double rowsTop = 0;                 // where its rows are noted from (op coordinates)
     double rowsY = 0;                   // and where they show in the image
     std::map<std::pair<const void*, long>, Surface> pictures;   // decoded during this render
+    qm_web::DrawBudget pages;           // the time the render's web views may take together
 };
 
 Painter* sActive = nullptr;
@@ -695,13 +696,13 @@ std::string LastURL(WebView* view)
 
 // A web view: the page of its last URL, drawn by the HTML engine (a blank page when there is
 // none, with a line that says why when it cannot be shown).
-void WebPage(cairo_t* cr, const Box& b, WebView* view)
+void WebPage(cairo_t* cr, const Box& b, WebView* view, qm_web::DrawBudget& budget)
 {
     FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
     qm_web::QMWebPage* page = view != nullptr ? view->page() : nullptr;
     if (page != nullptr)
         page->Paint(cr, b.x, b.y, static_cast<int>(std::lround(b.w)), static_cast<int>(std::lround(b.h)), LastURL(view),
-                    static_cast<long>(view->mainFrame()->loadedURLs().size()), GetCurrentEventTime());
+                    static_cast<long>(view->mainFrame()->loadedURLs().size()), GetCurrentEventTime(), budget);
     StrokeRect(cr, b.x, b.y, b.w, b.h, 0xA5A5A5);
 }
 
@@ -710,7 +711,7 @@ void PaintWebSubviews(Painter& p, ControlRef c)
 {
     for (WebView* view : QMWebViewsIn(c))
         if (!view->isHidden())
-            WebPage(p.cr, ControlBox(p, c), view);
+            WebPage(p.cr, ControlBox(p, c), view, p.pages);
 }
 
 // The toolkit's own drawing of a control of its kind.
@@ -864,7 +865,7 @@ void PaintControl(Painter& p, ControlRef c, const qm_testing::DrawOp& op)
         PaintBrowserStart(p, c, b);
         break;
     case kHIWebViewKind:
-        WebPage(cr, b, HIWebViewGetWebView(c));
+        WebPage(cr, b, HIWebViewGetWebView(c), p.pages);
         break;
     case QMFourChar("moov"):
     case QMFourChar("mvvw"): {

@@ -1,19 +1,28 @@
 // QMPageProcess.cpp — a page's drawing in a child process: the pixels and the page's height come
-// back through memory shared with it, its end through a pipe; the parent waits for that end
-// no longer than the time bound and watches the child's resident memory meanwhile.
+// back through memory shared with it, its end through a pipe. The child ends with its parent
+// and is bounded by the kernel itself (a profiling timer and a processor time limit, a limit on
+// its data beyond the program's own), so that it never runs on unwatched; the parent waits for
+// its end no longer than the render's clock bound, watches its resident memory meanwhile and
+// takes the processor time it used from the render's budget.
 #include "WebKit/QMPageProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace qm_web {
 
@@ -27,11 +36,33 @@ struct alignas(64) Shared {
     long contentHeight;
 };
 
+// How the child says it ran out of the memory it may take.
+constexpr int kRanOutExit = 4;
+
 double Now()
 {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The program's private data (what its data limit counts) in bytes; -1 when it cannot be read.
+long long DataBytes()
+{
+    int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[4096];
+    ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    const char* line = strstr(text, "\nVmData:");
+    long long kb = 0;
+    if (line == nullptr || sscanf(line + 8, "%lld", &kb) != 1)
+        return -1;
+    return kb * 1024;
 }
 
 // The child's resident memory in bytes; -1 when it cannot be read.
@@ -54,8 +85,40 @@ long long ResidentBytes(pid_t child)
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// In the child: ends it with its parent (which may have ended already), and has the kernel
+// keep its bounds: the profiling timer ends it when its processor time is spent (the limit
+// on processor time backs the timer), and its private data may grow by twice the memory
+// bound beyond the program's, a backstop to the parent's closer watch of its resident memory.
+void KeepBounds(pid_t parent, double seconds, long long programData)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(5);
+    for (int signal : {SIGPROF, SIGXCPU})
+        ::signal(signal, SIG_DFL);
+    sigset_t timeSignals;
+    sigemptyset(&timeSignals);
+    sigaddset(&timeSignals, SIGPROF);
+    sigaddset(&timeSignals, SIGXCPU);
+    sigprocmask(SIG_UNBLOCK, &timeSignals, nullptr);
+    itimerval timer{};
+    const double whole = std::floor(seconds);
+    timer.it_value.tv_sec = static_cast<time_t>(whole);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(std::max(1.0, (seconds - whole) * 1e6));
+    setitimer(ITIMER_PROF, &timer, nullptr);
+    const rlim_t cpu = static_cast<rlim_t>(std::ceil(seconds)) + 1;
+    rlimit cpuLimit{cpu, cpu + 1};
+    setrlimit(RLIMIT_CPU, &cpuLimit);
+    if (programData >= 0) {
+        const rlim_t data = static_cast<rlim_t>(programData) + 2 * static_cast<rlim_t>(sDrawBytes);
+        rlimit dataLimit{data, data};
+        setrlimit(RLIMIT_DATA, &dataLimit);
+    }
+    std::set_new_handler([] { _exit(kRanOutExit); });
+}
+
 // In the child: draws onto the shared pixels, says so through the pipe and ends, never
-// returning into the parent's code.
+// returning into the parent's code. A drawing that left cairo failed comes back failed.
 [[noreturn]] void DrawInChild(Shared* shared, unsigned char* pixels, int width, int height, int stride, int done,
                               const std::function<long(cairo_t*)>& draw)
 {
@@ -65,6 +128,7 @@ long long ResidentBytes(pid_t child)
     bool fine = contentHeight >= 0 && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+    fine = fine && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     if (!fine)
         _exit(2);
@@ -73,13 +137,14 @@ long long ResidentBytes(pid_t child)
     _exit(write(done, &finished, 1) == 1 ? 0 : 3);
 }
 
-// Waits for the child's word that it finished, within the bounds; stops it when it passes
-// one. Reaps the child either way.
-DrawOutcome AwaitChild(pid_t child, int done)
+// Waits for the child's word that it finished, within the budget's clock time and the memory
+// bound; stops it when it passes one, and takes the processor time it used from the budget.
+// Reaps the child either way.
+DrawOutcome AwaitChild(pid_t child, int done, DrawBudget& budget, bool whole)
 {
-    const double deadline = Now() + sDrawSeconds;
     const long long base = ResidentBytes(child);
     DrawOutcome outcome = DrawOutcome::Broke;
+    bool ended = false;   // by itself, without a word
     for (;;) {
         pollfd wait{done, POLLIN, 0};
         int ready = poll(&wait, 1, 2);
@@ -88,7 +153,8 @@ DrawOutcome AwaitChild(pid_t child, int done)
             ssize_t got = read(done, &finished, 1);
             if (got < 0 && errno == EINTR)
                 continue;
-            outcome = got == 1 ? DrawOutcome::Drawn : DrawOutcome::Broke;   // none: it ended without finishing
+            outcome = got == 1 ? DrawOutcome::Drawn : DrawOutcome::Broke;
+            ended = got != 1;
             break;
         }
         if (ready < 0 && errno != EINTR)
@@ -98,26 +164,49 @@ DrawOutcome AwaitChild(pid_t child, int done)
             outcome = DrawOutcome::TooLarge;
             break;
         }
-        if (Now() >= deadline) {
-            outcome = DrawOutcome::TooSlow;
+        if (Now() >= budget.wallDeadline) {
+            outcome = whole ? DrawOutcome::TooSlow : DrawOutcome::Postponed;
             break;
         }
     }
     if (outcome != DrawOutcome::Drawn)
         kill(child, SIGKILL);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    budget.used = true;
+    budget.cpuSeconds -= static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (outcome == DrawOutcome::Drawn && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
         outcome = DrawOutcome::Broke;
+    if (ended && WIFSIGNALED(status) && (WTERMSIG(status) == SIGPROF || WTERMSIG(status) == SIGXCPU))
+        outcome = whole ? DrawOutcome::TooSlow : DrawOutcome::Postponed;   // its processor time ran out
+    else if (ended && WIFEXITED(status) && WEXITSTATUS(status) == kRanOutExit)
+        outcome = DrawOutcome::TooLarge;
     return outcome;
 }
 
 }  // namespace
 
+DrawBudget::DrawBudget() : cpuSeconds(sDrawSeconds), wallDeadline(Now() + sDrawSeconds * kPageDrawWallFactor) {}
+
 PageDrawing DrawApart(cairo_surface_t* into, const std::function<long(cairo_t*)>& draw)
 {
+    DrawBudget budget;
+    return DrawApart(into, draw, budget);
+}
+
+PageDrawing DrawApart(cairo_surface_t* into, const std::function<long(cairo_t*)>& draw, DrawBudget& budget)
+{
     PageDrawing result;
+    // Less than a twentieth of the bound left of the render's time: the page waits for the next
+    // render.
+    const bool whole = !budget.used;
+    if (budget.cpuSeconds < sDrawSeconds / 20 || Now() >= budget.wallDeadline) {
+        result.outcome = whole ? DrawOutcome::TooSlow : DrawOutcome::Postponed;
+        return result;
+    }
     result.outcome = DrawOutcome::Broke;
     cairo_surface_flush(into);
     const int width = cairo_image_surface_get_width(into);
@@ -138,14 +227,17 @@ PageDrawing DrawApart(cairo_surface_t* into, const std::function<long(cairo_t*)>
         munmap(memory, length);
         return result;
     }
+    const pid_t parent = getpid();
+    const long long programData = DataBytes();
     pid_t child = fork();
     if (child == 0) {
         close(done[0]);
+        KeepBounds(parent, budget.cpuSeconds, programData);
         DrawInChild(shared, pixels, width, height, stride, done[1], draw);
     }
     close(done[1]);
     if (child > 0)
-        result.outcome = AwaitChild(child, done[0]);
+        result.outcome = AwaitChild(child, done[0], budget, whole);
     close(done[0]);
     if (result.outcome == DrawOutcome::Drawn) {
         memcpy(target, pixels, pixelBytes);

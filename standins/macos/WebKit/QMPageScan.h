@@ -3,7 +3,9 @@
 // element tree (a thousand nested elements take seconds) and memory that grows with its
 // tables' grids (a cell may span thousands of columns), so a page whose estimate passes a
 // bound is refused instead of handed on. The estimates are taken from the tags as the
-// parser's rules would nest them, always at or above what the parser builds. The pass also
+// parser's rules would nest them (an end tag closes only what the parser would close, the
+// formatting elements it opens again and adopts are followed), always at or above what the
+// parser builds. The pass also
 // finds the page's request to be reloaded (<meta http-equiv="refresh" content="N">).
 #pragma once
 #include <string>
@@ -19,7 +21,8 @@ enum class ScanVerdict { Fine, TooDeep, TooManyElements, TooManyCells, SpanTooLa
 
 struct PageScan {
     ScanVerdict verdict = ScanVerdict::Fine;
-    long elements = 0;              // start tags seen
+    long elements = 0;              // elements estimated: start tags, and the copies of formatting
+                                    // elements the parser opens again
     long depth = 0;                 // the deepest nesting estimated
     long tableCells = 0;            // the tables' grids estimated
     double refreshSeconds = -1;     // the page asks to be read again after this long; -1 never

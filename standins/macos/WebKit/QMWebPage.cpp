@@ -141,6 +141,7 @@ void QMWebPage::Fail(const std::string& why)
 void QMWebPage::Read()
 {
     mRefresh = -1;
+    mStopped = false;
     mStamp = FileStamp();
     if (!PathOfFileURL(mURL, mPath))
         return Fail(mURL.empty() ? "" : Refusal(mURL, "only local files are shown"));
@@ -154,6 +155,7 @@ void QMWebPage::Read()
 void QMWebPage::ShowHTML(const std::string& html, const std::string& pagePath)
 {
     mDrawn = false;
+    mStopped = false;
     mContentHeight = 0;
     PageScan scan = ScanPage(html);
     mRefresh = scan.refreshSeconds;
@@ -180,8 +182,9 @@ void QMWebPage::Update(const std::string& url, long loads, double now)
     mLoads = loads;
     mReadAt = now;
     FileStamp stamp;
-    // Told to load the same page again, or its time to reload came: read only a changed file.
-    if (url == mURL && mError.empty() && !mHtml.empty() && StampOf(mPath, stamp) && stamp == mStamp)
+    // Told to load the same page again, or its time to reload came: read only a changed file,
+    // whether the page is shown or its drawing was stopped.
+    if (url == mURL && ((mError.empty() && !mHtml.empty()) || mStopped) && StampOf(mPath, stamp) && stamp == mStamp)
         return;
     mURL = url;
     Read();
@@ -215,7 +218,7 @@ void QMWebPage::DrawError()
     cairo_destroy(cr);
 }
 
-void QMWebPage::Draw(int width, int height)
+void QMWebPage::Draw(int width, int height, DrawBudget& budget)
 {
     Pixels(width, height);
     if (!mHtml.empty()) {
@@ -235,13 +238,16 @@ void QMWebPage::Draw(int width, int height)
             litehtml::position clip(0, 0, width, height);
             document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
             return document->height();
-        });
+        }, budget);
         mLastDrawing = drawing.outcome;
+        if (drawing.outcome == DrawOutcome::Postponed)
+            return;   // blank, and drawn at the next render
         ++mLayouts;
         if (drawing.outcome == DrawOutcome::Drawn) {
             mContentHeight = drawing.contentHeight;
         } else {
             Fail(Refusal(mPath, DrawProblem(drawing.outcome)));
+            mStopped = true;
             Pixels(width, height);
         }
     }
@@ -253,20 +259,26 @@ void QMWebPage::Draw(int width, int height)
 
 void QMWebPage::Render(int width, int height)
 {
+    DrawBudget budget;
+    Render(width, height, budget);
+}
+
+void QMWebPage::Render(int width, int height, DrawBudget& budget)
+{
     if (width <= 0 || height <= 0)
         return;
     if (!mDrawn || mPixels == nullptr || width != cairo_image_surface_get_width(mPixels) ||
         height != cairo_image_surface_get_height(mPixels))
-        Draw(width, height);
+        Draw(width, height, budget);
 }
 
 void QMWebPage::Paint(cairo_t* cr, double x, double y, int width, int height, const std::string& url, long loads,
-                      double now)
+                      double now, DrawBudget& budget)
 {
     if (width <= 0 || height <= 0)
         return;
     Update(url, loads, now);
-    Render(width, height);
+    Render(width, height, budget);
     cairo_save(cr);
     cairo_rectangle(cr, x, y, width, height);
     cairo_clip(cr);

@@ -3,9 +3,10 @@
 // (and again when it asks to be reloaded, <meta http-equiv="refresh">), but handed to the
 // engine again only when its file changed or the view's size did; the engine parses, lays out
 // and draws it apart from the program (QMPageProcess.h), within a bound on its time and
-// memory, and a window render of an unchanged page costs one copy of its pixels. A page that
-// cannot be shown (missing, not a local file, too large, too deep, too slow or too large to
-// draw) is a blank view with a line that says why.
+// memory (the views of one window render share its time), and a window render of an
+// unchanged page costs one copy of its pixels. A page that cannot be shown (missing, not a
+// local file, too large, too deep, too slow or too large to draw) is a blank view with a line
+// that says why; one stopped in its drawing is not read or drawn again until its file changes.
 #pragma once
 #include <cairo.h>
 
@@ -29,8 +30,10 @@ public:
 
     // Paints the page at url into the box of cr (x, y, width × height). loads counts the load
     // requests the view was given: a new count reads the page's file again when it changed;
-    // now is the toolkit clock, for the page's own reloads.
-    void Paint(cairo_t* cr, double x, double y, int width, int height, const std::string& url, long loads, double now);
+    // now is the toolkit clock, for the page's own reloads; budget is what the window render
+    // may still spend on drawing pages.
+    void Paint(cairo_t* cr, double x, double y, int width, int height, const std::string& url, long loads, double now,
+               DrawBudget& budget);
 
     // Shows the HTML as the page at pagePath (its references are found beside it, and only
     // inside its folder's tree): scanned and kept for the engine, or refused with the reason
@@ -40,7 +43,10 @@ public:
 
     // Has the page laid out for a view of width × height and drawn into the pixels Paint
     // copies, only when that is not already done for that size and page; a drawing stopped
-    // at its bounds leaves the view blank with the reason as the error.
+    // at its bounds leaves the view blank with the reason as the error, and one postponed for
+    // want of the render's time leaves it blank until the next render draws it.
+    void Render(int width, int height, DrawBudget& budget);
+    // The same with a budget of its own.
     void Render(int width, int height);
 
     // Why the page is not shown; empty while it is.
@@ -58,7 +64,7 @@ private:
     void Read();
     void Fail(const std::string& why);
     void Pixels(int width, int height);
-    void Draw(int width, int height);
+    void Draw(int width, int height, DrawBudget& budget);
     void DrawError();
 
     std::string mURL, mPath, mRoot;
@@ -67,6 +73,7 @@ private:
     FileStamp mStamp;
     double mReadAt = 0, mRefresh = -1;
     bool mDrawn = false;
+    bool mStopped = false;   // the drawing of the page read last was stopped at its bounds
     cairo_surface_t* mPixels = nullptr;
     std::string mError;
     long mContentHeight = 0;
