@@ -36,6 +36,13 @@ struct EditFixture : ::testing::Test {
         }
         return out;
     }
+    // Opens the debug log with every line it writes going into lines.
+    static void OpenLogInto(std::vector<std::string>& lines)
+    {
+        static std::vector<std::string>* sink = nullptr;
+        sink = &lines;
+        ZIM_OpenDebugLogSink([](const char* text) { sink->push_back(text); });
+    }
     FakeList list{nullptr, 1, 1};
 };
 
@@ -74,9 +81,7 @@ TEST_F(ListEditParams, AnEditTakenStaysInTheRowOneNotTakenIsDropped)
 TEST_F(ListEditParams, WithoutASelectedRowConstructionFailsWithoutAnErrorCode)
 {
     std::vector<std::string> lines;
-    static std::vector<std::string>* sink = nullptr;
-    sink = &lines;
-    ZIM_OpenDebugLogSink([](const char* text) { sink->push_back(text); });
+    OpenLogInto(lines);
     ZIM_ClearError();
     CXArrayWapPara traced(&list, 1, -1);
     ZIM_CloseDebugLogSink();
@@ -96,9 +101,7 @@ TEST_F(ListEditParams, WithoutASelectedRowConstructionFailsWithoutAnErrorCode)
 TEST_F(ListEditParams, WithoutASelectedRowTheCopyRecordsThatThereIsNothingToCopy)
 {
     std::vector<std::string> lines;
-    static std::vector<std::string>* sink = nullptr;
-    sink = &lines;
-    ZIM_OpenDebugLogSink([](const char* text) { sink->push_back(text); });
+    OpenLogInto(lines);
     ZIM_ClearError();
     {
         CXArrayCopyWapPara traced(&list, 1, -1);
