@@ -26,8 +26,8 @@ CXArrayCopyWapPara::~CXArrayCopyWapPara()
 
 void CXArrayCopyWapPara::Duplicate()
 {
-    if (IsConstructFailed() != 0)
-        return;
+    // Asked also when the base found no record: nothing to copy is then this object's own
+    // failure, recorded and traced after the base's line.
     ZIMErr err = DuplicateOrgData(mEdit);
     if (err != 0)
         ZIM_CONSTRUCT_FAILED_ERR(this, err);

@@ -134,10 +134,11 @@ short IUNI_WString::Grow(long n, bool slack)
         mBuffer[n] = 0;
         return 0;
     }
-    if (n > Capacity()) {
-        // Only a text that does not fit moves the block. With slack a capacity of 2 x want
-        // units, for text that keeps growing; without it want units, for a whole text set at once.
-        long want = AtLeastMinimum(n);
+    long want = AtLeastMinimum(n);
+    if (want > Capacity()) {
+        // A count, taken as at least 64 units, beyond the room moves the block. With slack a
+        // capacity of 2 x want units, for text that keeps growing; without it want units, for
+        // a whole text set at once.
         SetHandleSize(mStorage, slack ? want * 4 + 2 : want * 2 + 2);
         OSErr err = MemError();
         if (err != noErr) {

@@ -20,9 +20,9 @@ class IUNI_WStringReplaceWildHook;
 class IUNI_WString : public CZIM_Debug, public IOS_WString {
 public:
     // The empty text in storage of 64 units (room for 63 and the zero unit), made at once:
-    // Get() is the block's address, which stays put while the text fits. When the block
-    // cannot be made the construct-failed flag is set (the code in the error register) and
-    // the text must not be used.
+    // Get() is the block's address, which stays put while the text fits (SetSize aside, see
+    // there). When the block cannot be made the construct-failed flag is set (the code in the
+    // error register) and the text must not be used.
     IUNI_WString();
     ~IUNI_WString() override;
 
@@ -89,6 +89,10 @@ public:
     long ToLong() override;
     void ToLower() override;
     void ToUpper() override;
+    // Room for n units, the text cut at n: whenever max(n, 64) exceeds the room, the block
+    // grows to twice that many units and may move (Get() then answers its new address), so
+    // even a small size on a new string grows it. 0, kZIMErr_ParamErr for a negative n, or
+    // kZIMErr_OutOfMemory with the text as it was.
     short SetSize(long n) override;
     // The room in units that a caller may write (through SetChar, or into Get() up to and
     // with its zero unit): storage bytes / 2 - 1, so 63 for a new string (0 for one whose

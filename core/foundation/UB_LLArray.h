@@ -155,10 +155,10 @@ public:
     CX_SResArray* GetAsResArray(long id);
     // Pushes the nested array of that item as the current target; 1, or 0 (nothing pushed).
     short GetAndPushArray(long id);
-    // The value of a numeric item, or of a text item that holds a decimal number (digits,
-    // optionally after a minus sign; the empty text is 0), converted to T (instances for long
-    // and short); the default otherwise, with the INFO traces "wrong datatype!" (another kind)
-    // and "fName does not exist!".
+    // The value of a numeric item, or of a text item that holds decimal digits only (no sign;
+    // the empty text is 0), converted to T (instances for long and short); the default
+    // otherwise, with the INFO traces "wrong datatype!" (another kind) and "fName does not
+    // exist!".
     template <class T>
     T GetValue(long id, T deflt);
     // The same for an item of the list (null: the default, as for a missing ID).

@@ -11,48 +11,32 @@
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";
 
-// A decimal number: digits only, or a minus sign followed by at least one digit; the empty
-// text counts as the number 0.
+// A text of decimal digits only; the empty text counts as the number 0. A sign or any other
+// character makes it no number.
 template <class Unit>
-bool IsDecimalText(const Unit* text)
+bool IsDigitText(const Unit* text)
 {
-    if (text == nullptr || text[0] == 0)
+    if (text == nullptr)
         return true;
-    const Unit* p = text;
-    if (*p == '-') {
-        ++p;
-        if (*p == 0)
-            return false;
-    }
-    for (; *p != 0; ++p) {
+    for (const Unit* p = text; *p != 0; ++p) {
         if (*p < '0' || *p > '9')
             return false;
     }
     return true;
 }
 
-// The value of a decimal text as a 32-bit number, saturated at its limits.
+// The value of a text of digits as a 32-bit number, saturated at its largest value.
 template <class Unit>
-int32_t DecimalValue(const Unit* text)
+int32_t DigitValue(const Unit* text)
 {
     if (text == nullptr)
         return 0;
-    const Unit* p = text;
-    bool negative = *p == '-';
-    if (negative)
-        ++p;
     int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
+    for (const Unit* p = text; *p >= '0' && *p <= '9'; ++p) {
         value = value * 10 + (*p - '0');
-        if (value > static_cast<int64_t>(INT32_MAX) + 1)
-            value = static_cast<int64_t>(INT32_MAX) + 1;  // stays saturated, cannot overflow
+        if (value > INT32_MAX)
+            return INT32_MAX;
     }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        value = INT32_MAX;
-    if (value < INT32_MIN)
-        value = INT32_MIN;
     return static_cast<int32_t>(value);
 }
 
@@ -88,17 +72,15 @@ T CB_LLArray::ValueOf(CX_LLTypeBase* item, T deflt)
         case kZIMTag_Uint32:
             return Narrow<T>(static_cast<int64_t>(static_cast<CX_LLUint32*>(item)->GetPayload()->Get()->Get()));
         case kZIMTag_CString: {
-            // A negative number written as text ("-5") is a number too: only digits would
-            // turn every negative value stored as text into the default.
             char* text = static_cast<CX_LLCString*>(item)->GetPayload()->Get()->Get();
-            if (IsDecimalText(text))
-                return Narrow<T>(DecimalValue(text));
+            if (IsDigitText(text))
+                return Narrow<T>(DigitValue(text));
             break;
         }
         case kZIMTag_CWString: {
             unsigned short* text = static_cast<CX_LLCWString*>(item)->GetPayload()->Get()->Get();
-            if (IsDecimalText(text))
-                return Narrow<T>(DecimalValue(text));
+            if (IsDigitText(text))
+                return Narrow<T>(DigitValue(text));
             break;
         }
         default:

@@ -21,7 +21,7 @@ namespace {
 
 const char* const kSourceFile = "zim3/Zim/ZIMBasic/UFile";
 
-// A line this long is most likely not text: the system beeps once to say so.
+// A line this long is most likely not text: from this byte of a line on, each byte beeps.
 const long kLongLineBytes = 10000;
 // ReadLine reads ahead this much and moves the mark back to just behind the line.
 const long kLineChunk = 512;
@@ -266,9 +266,9 @@ short CFile::ReadLine(CString& line, unsigned char& endedWithCR)
         bool ended = false;
         while (used < n && !ended) {
             char c = chunk[used++];
-            // One beep for an overlong line, not one for every further byte of it: binary
-            // input read as lines would otherwise beep thousands of times.
-            if (++counted == kLongLineBytes)
+            // Every byte of a line from its 10,000th on beeps once, and is taken all the same:
+            // the beep only says that the input is most likely not text.
+            if (++counted >= kLongLineBytes)
                 SysBeep(1);
             if (c == '\n')
                 continue;

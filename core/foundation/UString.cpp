@@ -80,17 +80,20 @@ short CString::CreateData(long n)
     return 0;
 }
 
-namespace {
-// The failure lines of a constructor whose storage could not be made.
-void ReportConstructFailure(CString& s, short err, long line)
+bool CString::ConstructStorage(long n, long line)
 {
-    ZIM_MarkConstructFailedErr(&s, err, kSourceFile, line);
+    short err = CreateData(n);
+    if (err == 0)
+        return true;
+    mText = nullptr;  // a failed string stays without a text
+    ZIM_MarkConstructFailedErr(this, err, kSourceFile, line);
+    return false;
 }
-}  // namespace
 
-// An empty string takes no storage until a text needs room: records that hold many strings,
-// most of them empty, cost only the objects.
-CString::CString() = default;
+CString::CString()
+{
+    ConstructStorage(0, __LINE__);
+}
 
 CString::CString(CString& other) : CZIM_Debug(), IOS_String()
 {
@@ -102,14 +105,8 @@ CString::CString(CString& other) : CZIM_Debug(), IOS_String()
     // with its zero unit, so the copy holds the same characters.
     long width = UnitBytes(other.mEncoding);
     long bytes = width == 1 ? ZIM_StrLen(other.mText) : other.Len() * width;
-    if (bytes == 0)
-        return;  // the empty text needs no storage
-    short err = CreateData(width == 1 ? bytes : bytes + width);
-    if (err != 0) {
-        mText = nullptr;  // a failed string stays without a text
-        ReportConstructFailure(*this, err, __LINE__);
+    if (!ConstructStorage(width == 1 ? bytes : bytes + width, __LINE__))
         return;
-    }
     if (bytes > 0)
         memcpy(mText, other.mText, static_cast<size_t>(bytes));
     memset(mText + bytes, 0, static_cast<size_t>(width));
@@ -118,14 +115,8 @@ CString::CString(CString& other) : CZIM_Debug(), IOS_String()
 CString::CString(char* s)
 {
     long n = ZIM_StrLen(s);
-    if (n == 0)
+    if (!ConstructStorage(n, __LINE__))
         return;
-    short err = CreateData(n);
-    if (err != 0) {
-        mText = nullptr;  // a failed string stays without a text
-        ReportConstructFailure(*this, err, __LINE__);
-        return;
-    }
     if (n > 0)
         memcpy(mText, s, static_cast<size_t>(n + 1));
 }
@@ -135,12 +126,8 @@ CString::CString(char* s, long size, short keep)
     if (size < 0)
         size = 0;
     mKeepBuffer = keep != 0 ? 1 : 0;
-    short err = CreateData(size);
-    if (err != 0) {
-        mText = nullptr;  // a failed string stays without a text
-        ReportConstructFailure(*this, err, __LINE__);
+    if (!ConstructStorage(size, __LINE__))
         return;
-    }
     if (s != nullptr)
         ZIM_StrCpyMax(mText, s, size);
 }
@@ -155,43 +142,36 @@ CString::CString(char* s, char* colSep, char* rowSep) : CString(s)
 
 CString::CString(long value)
 {
-    short err = CreateData(10);
-    if (err != 0) {
-        mText = nullptr;  // a failed string stays without a text
-        ReportConstructFailure(*this, err, __LINE__);
+    if (!ConstructStorage(10, __LINE__))
         return;
-    }
     // A 64-bit long needs up to 20 digits and a sign: Add sizes the storage for them.
     Add(value);
 }
 
 CString::CString(long list, long index)
 {
-    short err = CreateData(10);
-    if (err != 0) {
-        mText = nullptr;  // a failed string stays without a text
-        ReportConstructFailure(*this, err, __LINE__);
+    if (!ConstructStorage(10, __LINE__))
         return;
-    }
     Set(list, index);
 }
 
 CString::CString(FSSpec& spec)
 {
-    short err = CreateData(256);
-    if (err != 0) {
-        mText = nullptr;  // a failed string stays without a text
-        ReportConstructFailure(*this, err, __LINE__);
+    if (!ConstructStorage(256, __LINE__))
         return;
-    }
     // A specification that names no item leaves the text empty.
-    err = SetFSSpec(spec, kZIMUTF_ToMacRoman);
+    short err = SetFSSpec(spec, kZIMUTF_ToMacRoman);
     if (err != 0)
         ZIM_SetError(static_cast<unsigned short>(err));
 }
 
 CString::CString(CFStringRef cf, short release)
 {
+    if (!ConstructStorage(0, __LINE__)) {
+        if (cf != nullptr && release)
+            CFRelease(cf);  // handed over to this string, which cannot hold it
+        return;
+    }
     Set(cf, release);
 }
 
@@ -249,20 +229,6 @@ short CString::SetSize(long n)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     long encoding = GetEncoding();
     long bytes = n * UnitBytes(encoding);
-    if (Unstored()) {
-        // The caller writes a text of n characters and its zero unit next: they go into new
-        // storage of that size. The empty text is written into mNoText, which has room for
-        // its zero unit in every encoding.
-        if (n == 0)
-            return 0;
-        if (mKeepBuffer && IsEightBit(encoding))
-            bytes = n + 4096;
-        if (MakeStorage(bytes + kSizeSlack) != 0)
-            return ZIM_Fail(kZIMErr_OutOfMemory);
-        memset(mText, 0, kSizeSlack);
-        memset(mText + bytes, 0, kSizeSlack);
-        return 0;
-    }
     if (mData == nullptr)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     if (mKeepBuffer && IsEightBit(encoding)) {
@@ -290,8 +256,6 @@ short CString::SetSize(long n)
 
 long CString::GetSize()
 {
-    if (Unstored())
-        return 0;  // room for the zero unit only
     if (mData == nullptr) {
         ZIM_CatchNotEnoughMemory("CString::GetBufferSize: Handle is NULL", MemError(), 0);
         return 0;
@@ -377,9 +341,6 @@ char CString::LastChar()
 
 char* CString::Lock()
 {
-    // The caller may write into the block it gets: a string without storage makes its own.
-    if (Unstored() && CreateData(0) != 0)
-        return nullptr;
     if (mData == nullptr)
         return nullptr;
     HLock(mData);
@@ -395,9 +356,6 @@ void CString::Unlock()
 
 char** CString::GetDHdl()
 {
-    // A handle is handed out to be read or filled: a string without storage makes its own.
-    if (Unstored() && CreateData(0) != 0)
-        return nullptr;
     return mData;
 }
 
@@ -464,8 +422,6 @@ short CString::Set(char* s)
     if (s == nullptr || s == Get())
         return 0;
     long n = ZIM_StrLen(s);
-    if (n == 0 && Unstored())
-        return 0;  // already the empty text
     if (PointsIntoStorage(s)) {
         // A tail of our own text: move it to the front before the block is resized (and
         // possibly moved), which would leave s pointing at freed memory.
@@ -488,8 +444,6 @@ short CString::Set(char* s, long start, long len)
     }
     if (s == nullptr)
         len = 0;
-    if (len == 0 && Unstored())
-        return 0;  // already the empty text
     const char* from = s != nullptr ? s + start : nullptr;
     if (len > GetSize()) {
         long at = PointsIntoStorage(from) ? from - mText : -1;
@@ -514,9 +468,7 @@ short CString::Set(CFStringRef cf, short release)
         return 0;
     }
     short ok = 0;
-    if (CFStringGetLength(cf) == 0 && Unstored())
-        ok = 1;  // the empty text needs no storage
-    else if (SetSize(CFStringGetLength(cf) + 1) == 0)
+    if (SetSize(CFStringGetLength(cf) + 1) == 0)
         ok = CFStringGetCString(cf, mText, StorageBytes(), kCFStringEncodingMacRoman) ? 1 : 0;
     if (release)
         CFRelease(cf);
@@ -550,7 +502,7 @@ short CString::AddChars(char* s, long n)
     if (n < 0)
         n = ZIM_StrLen(s);
     if (n == 0)
-        return 0;  // nothing to append; a string without storage stays so
+        return 0;  // nothing to append
     long len = Len();
     if (GetSize() < len + n + 1) {
         long at = PointsIntoStorage(s) ? s - mText : -1;

@@ -55,6 +55,9 @@ enum : long {
 
 class CString : public IOS_String, public virtual CZIM_Debug {
 public:
+    // Every constructor makes the string's storage block, n + 2 bytes for the n characters it
+    // is made for (2 for an empty string, whose GetSize is then 1); a string whose block cannot
+    // be made is construct-failed and has no text.
     CString();
     CString(CString& other);
     CString(char* s);
@@ -77,6 +80,7 @@ public:
     long GetEncoding() override;
     // Sizes the storage for n characters: 0, or kZIMErr_OutOfMemory with the string unchanged.
     short SetSize(long n) override;
+    // Capacity in characters: the block's bytes - 1 for 8-bit text, / 2 or / 4 for wide text.
     long GetSize() override;
     long Len() override;
     long LastCharOffset() override;
@@ -305,6 +309,9 @@ protected:
     // Creates the storage: a locked handle of n + 2 bytes. 0, or kZIMErr_ConstructFailed when its
     // block cannot be made.
     short CreateData(long n);
+    // A constructor's storage for n characters; false, the string then marked construct-failed
+    // and without a text, when its block cannot be made.
+    bool ConstructStorage(long n, long line);
     // Bytes held by the storage handle; 0 without one.
     long StorageBytes();
     // True when p points into the storage block (such a source moves with the block).
@@ -314,29 +321,23 @@ protected:
     // conversion.
     short SetUTFFromASCIIUnits(void* src, long len, long flags);
 
-    // True while the string holds the empty text without storage: made empty, or set only to
-    // empty texts so far. The storage is made by the first write that needs room.
-    bool Unstored() const { return mData == nullptr && mText == mNoText; }
-    // The storage of an unstored string: a locked block of blockBytes bytes, zero-filled by
-    // the memory manager. 0, or kZIMErr_ConstructFailed (the string is then unchanged).
+    // The storage: a locked block of blockBytes bytes, zero-filled by the memory manager. 0, or
+    // kZIMErr_ConstructFailed (the string is then unchanged).
     short MakeStorage(long blockBytes);
     // The text as one cell of this table stores it: cell (a fresh string) takes text, its
     // separators escaped when escape is set. 0; kZIMErr_ParamErr when the escaped text would
     // still hold a separator; kZIMErr_OutOfMemory.
     short CellText(char* text, short escape, CString& cell);
 
-    // First byte of the text: inside the locked storage, or mNoText while there is none;
-    // null after a failed construction.
-    char* mText = mNoText;
+    // First byte of the text: the address of the locked storage block; null after a failed
+    // construction.
+    char* mText = nullptr;
     long mEncoding = kZIMEncoding_MacRoman;
-    char** mData = nullptr;        // the owned memory manager block, null until a text needs room
+    char** mData = nullptr;        // the owned memory manager block, made by every constructor
     CStack* mTmpStrings = nullptr; // owned, made on first use
     short mKeepBuffer = 0;         // never shrink 8-bit text; grow with 4096 bytes of slack
     char mColSep = '\t';
     char mRowSep = '\r';
-    // The empty text of a string without storage: room for the zero unit of every encoding.
-    // Readers may see it through Get(); it only ever holds zeros.
-    alignas(4) char mNoText[4] = {0, 0, 0, 0};
 };
 
 // The caller's judge of each wildcard match of ReplaceWild: the matched text is written into

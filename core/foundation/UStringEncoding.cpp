@@ -134,24 +134,6 @@ CFStringRef RebuildForMacRoman(CFStringRef cf)
     return CFStringCreateWithCharacters(kCFAllocatorDefault, out.data(), static_cast<CFIndex>(out.size()));
 }
 
-// The encoding SetUTF records for the first target bit it heeds; 0 without a target.
-long TargetEncodingOf(long flags)
-{
-    if (flags & kZIMUTF_ToPascal)
-        return kZIMEncoding_WindowsLatin1;  // the length-prefixed form's recorded encoding
-    if (flags & kZIMUTF_ToMacRoman)
-        return kZIMEncoding_MacRoman;
-    if (flags & kZIMUTF_ToWindowsLatin1)
-        return kZIMEncoding_WindowsLatin1;
-    if (flags & kZIMUTF_ToUTF8)
-        return kZIMEncoding_UTF8;
-    if (flags & kZIMUTF_ToUTF16)
-        return kZIMEncoding_UTF16;
-    if (flags & kZIMUTF_ToUTF32)
-        return kZIMEncoding_UTF32;
-    return 0;
-}
-
 }  // namespace
 
 short CString::TranslateUTFFlag(long& flags)
@@ -192,10 +174,6 @@ short CString::SetUTFFromASCIIUnits(void* src, long len, long flags)
     for (long i = 0; i < len; ++i)
         if (units[i] == 0 || units[i] >= 0x80)
             return -1;
-    if (len == 0 && Unstored()) {
-        SetEncoding(encoding);  // the empty text needs no storage
-        return 1;
-    }
     if (SetSize(len + 1) != 0)
         return 0;   // as the platform's route: text and encoding as they were
     char* out = Get();
@@ -221,16 +199,6 @@ short CString::SetUTF(void* src, long len, long flags)
         return 0;
 
     const long length = CFStringGetLength(cf);
-    if (length == 0 && Unstored()) {
-        // The empty text in any target: mNoText holds its zero unit, so no storage is made.
-        long target = TargetEncodingOf(flags);
-        if (target != 0) {
-            SetEncoding(target);
-            if (!fromCaller)
-                CFRelease(cf);
-            return 1;
-        }
-    }
     const long oldEncoding = GetEncoding();
     SetEncoding(kZIMEncoding_MacRoman);
     short ok = 0;

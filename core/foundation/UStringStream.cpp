@@ -40,8 +40,6 @@ short CString::SetPayloadText(const unsigned char* bytes, long n, short fromWind
 {
     if (n < 0 || (n > 0 && bytes == nullptr))
         return kZIMErr_ParamErr;
-    if (Unstored() && (n == 0 || bytes[0] == 0))
-        return 0;  // the empty text: a string without storage already holds it
     short err = SetSize(n);
     if (err != 0)
         return err;

@@ -36,6 +36,13 @@ struct EditFixture : ::testing::Test {
         }
         return out;
     }
+    // Opens the debug log with every line it writes going into lines.
+    static void OpenLogInto(std::vector<std::string>& lines)
+    {
+        static std::vector<std::string>* sink = nullptr;
+        sink = &lines;
+        ZIM_OpenDebugLogSink([](const char* text) { sink->push_back(text); });
+    }
     FakeList list{nullptr, 1, 1};
 };
 
@@ -74,9 +81,7 @@ TEST_F(ListEditParams, AnEditTakenStaysInTheRowOneNotTakenIsDropped)
 TEST_F(ListEditParams, WithoutASelectedRowConstructionFailsWithoutAnErrorCode)
 {
     std::vector<std::string> lines;
-    static std::vector<std::string>* sink = nullptr;
-    sink = &lines;
-    ZIM_OpenDebugLogSink([](const char* text) { sink->push_back(text); });
+    OpenLogInto(lines);
     ZIM_ClearError();
     CXArrayWapPara traced(&list, 1, -1);
     ZIM_CloseDebugLogSink();
@@ -88,10 +93,35 @@ TEST_F(ListEditParams, WithoutASelectedRowConstructionFailsWithoutAnErrorCode)
     CXArrayWapPara para(&list, 1, -1);
     EXPECT_EQ(para.IsConstructFailed(), 1);
     EXPECT_EQ(ZIM_GetError(), 0);
+}
+
+// The copying variant still asks for its duplicate after the base found no row: nothing to
+// copy is its own failure, recorded as kZIMErr_AspectOrNoSource and traced with its code after
+// the base's line, with or without the log.
+TEST_F(ListEditParams, WithoutASelectedRowTheCopyRecordsThatThereIsNothingToCopy)
+{
+    std::vector<std::string> lines;
+    OpenLogInto(lines);
+    ZIM_ClearError();
+    {
+        CXArrayCopyWapPara traced(&list, 1, -1);
+        EXPECT_EQ(traced.IsConstructFailed(), 1);
+        EXPECT_EQ(traced.GetEditArray(), nullptr);
+    }
+    ZIM_CloseDebugLogSink();
+    EXPECT_EQ(ZIM_GetError(), kZIMErr_AspectOrNoSource);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("File: zim3/Zim/XDialog/UXArrayWapPara Line: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("iErr: \"29005\" in File: zim3/Zim/XDialog/UXArrayCopyWapPara Line: ", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[2].rfind("File: zim3/Zim/XDialog/UXArrayCopyWapPara Line: ", 0), 0u) << lines[2];
+
+    ZIM_ClearError();
     CXArrayCopyWapPara copy(&list, 1, -1);
     EXPECT_EQ(copy.IsConstructFailed(), 1);
-    EXPECT_EQ(copy.GetEditArray(), nullptr);
+    EXPECT_EQ(ZIM_GetError(), kZIMErr_AspectOrNoSource);
     EXPECT_EQ(copy.DuplicateOrgData(nullptr), kZIMErr_AspectOrNoSource);
+    EXPECT_EQ(Values(), "10 20 30 ") << "the list is left alone";
 }
 
 TEST_F(ListEditParams, ADuplicateLeavesTheRowAloneUntilTaken)

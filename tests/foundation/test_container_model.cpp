@@ -376,7 +376,9 @@ TEST_F(ContainerTest, BlobsCopyTheirBytesInAndOut)
     EXPECT_EQ(out.GetSize(), 1);
 }
 
-TEST_F(ContainerTest, GetValueConvertsNumbersAndDecimalTexts)
+// A text item counts only when it holds digits alone: a sign ("-5", "+5") or any other
+// character gives the default, and the empty text is 0.
+TEST_F(ContainerTest, GetValueConvertsNumbersAndTextsOfDigitsOnly)
 {
     CB_LLArray a;
     a.AddInt16(1, -2);
@@ -404,9 +406,9 @@ TEST_F(ContainerTest, GetValueConvertsNumbersAndDecimalTexts)
         short wantShort;
     };
     const Case cases[] = {
-        {1, -2, -2},      {2, 65535, -1},  {3, 1234, 1234}, {4, 9, 9},   {5, -5, -5},
+        {1, -2, -2},      {2, 65535, -1},  {3, 1234, 1234}, {4, 9, 9},   {5, 9, 9},
         {6, 0, 0},        {7, 9, 9},       {8, 65537, 1},   {9, -1, -1}, {10, 42, 42},
-        {11, -7, -7},     {12, 9, 9},      {13, 9, 9},      {99, 9, 9},  {14, 2147483647, -1},
+        {11, 9, 9},       {12, 9, 9},      {13, 9, 9},      {99, 9, 9},  {14, 2147483647, -1},
         {15, 9, 9},
     };
     for (const Case& c : cases) {

@@ -336,22 +336,41 @@ TEST_F(FileTest, ReadLineLongerThanItsReadAheadKeepsEveryByte)
     EXPECT_EQ(file.Close(), 0);
 }
 
-TEST_F(FileTest, ReadLineBeepsOncePerOverlongLine)
+// From the 10,000th byte of one line on, every further byte beeps once and is still taken;
+// line feeds count as bytes read, and each line counts from its own start.
+TEST_F(FileTest, ReadLineBeepsForEveryByteFromTheTenThousandthOfALine)
 {
-    // Binary input without line ends: 30000 bytes in one line, then a short line.
-    std::string binary(30000, '\x01');
-    WriteFileBytes(Path("bin.dat"), binary + "\r" + std::string(9999, 'x') + "\r");
-    CFile file(T(FileColon("bin.dat").c_str()));
-    ASSERT_EQ(file.Open(kZIMPerm_Read), 0);
-    qm_testing::ResetBeepCount();
-    CString line;
-    unsigned char endedWithCR = 0;
-    EXPECT_EQ(file.ReadLine(line, endedWithCR), 0);
-    EXPECT_EQ(line.Len(), 30001);
-    EXPECT_EQ(qm_testing::BeepCount(), 1);
-    EXPECT_EQ(file.ReadLine(line, endedWithCR), 0);   // 10000 bytes with its CR
-    EXPECT_EQ(qm_testing::BeepCount(), 2);
-    EXPECT_EQ(file.Close(), 0);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        long lineLen;  // the first line as read
+        long beeps;
+    };
+    const Case cases[] = {
+        {"9,999 bytes with the CR", std::string(9998, 'x') + "\r", 9999, 0},
+        {"10,000 bytes with the CR", std::string(9999, 'x') + "\r", 10000, 1},
+        {"10,006 bytes", std::string(10006, 'x'), 10006, 7},
+        {"line feeds count", std::string(9999, '\n') + "ab\r", 3, 3},
+        {"binary, 30,000 bytes and the CR", std::string(30000, '\x01') + "\r" + "next\r", 30001, 20002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(Path("lines.dat"), c.bytes);
+        CFile file(T(FileColon("lines.dat").c_str()));
+        ASSERT_EQ(file.Open(kZIMPerm_Read), 0);
+        qm_testing::ResetBeepCount();
+        CString line;
+        unsigned char endedWithCR = 0;
+        EXPECT_EQ(file.ReadLine(line, endedWithCR), 0);
+        EXPECT_EQ(line.Len(), c.lineLen);
+        EXPECT_EQ(qm_testing::BeepCount(), c.beeps);
+        if (c.lineLen == 30001) {
+            EXPECT_EQ(file.ReadLine(line, endedWithCR), 0);
+            EXPECT_STREQ(line.Get(), "next\r");
+            EXPECT_EQ(qm_testing::BeepCount(), c.beeps) << "the next line counts from its own start";
+        }
+        EXPECT_EQ(file.Close(), 0);
+    }
 }
 
 TEST_F(FileTest, ReadLineOnAWriteOnlyFileGivesTheReadError)

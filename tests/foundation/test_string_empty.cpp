@@ -1,7 +1,7 @@
-// Empty strings: a new CString holds the empty text without a memory block, every reader sees
-// a valid empty text, operations that leave the text empty make no block, and the first text
-// that needs room makes one it can be written into. A new wide string holds its 64 units from
-// the start, and no operation that keeps its text within them makes another block.
+// Empty strings: a new CString holds the empty text in its own small block, every reader and
+// editor sees a valid empty text, and the first text that needs room grows that block. A new
+// wide string holds its 64 units from the start, and no operation that keeps its text within
+// them makes another block.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <Carbon/Carbon.h>
 #include "testing.h"
 
 #include "foundation/IUNI_WString.h"
@@ -33,19 +34,19 @@ long BlocksMadeBy(const std::function<void()>& op)
 struct NarrowCase {
     const char* name;
     std::function<void(CString&)> op;
-    const char* text;   // the text afterwards
-    bool makesStorage;  // whether the operation needs a block
+    const char* text;  // the text afterwards
 };
 
 struct WideCase {
     const char* name;
     std::function<void(CWString&)> op;
-    const char* text;  // the text afterwards, as UTF-8
+    const char* text;           // the text afterwards, as UTF-8
+    long conversionBlocks = 0;  // the 8-bit conversion string the string keeps, with its block
 };
 
 }  // namespace
 
-TEST(EmptyStrings, NewAndCopiedEmptyStringsHoldNoStorage)
+TEST(EmptyStrings, NewAndCopiedEmptyStringsHoldABlockEach)
 {
     EXPECT_EQ(BlocksMadeBy([] {
                   CString a;
@@ -54,34 +55,42 @@ TEST(EmptyStrings, NewAndCopiedEmptyStringsHoldNoStorage)
                   CString d(static_cast<CFStringRef>(nullptr), 0);
                   EXPECT_STREQ(a.Get(), "");
                   EXPECT_STREQ(c.Get(), "");
+                  EXPECT_EQ(a.GetSize(), 1);
+                  EXPECT_EQ(c.GetSize(), 1);
               }),
-              0);
-    // A string asked for room keeps making it at once, so the caller can write into it.
-    CString sized(static_cast<char*>(nullptr), 0L, static_cast<short>(0));
-    ASSERT_NE(sized.GetDHdl(), nullptr);
-    sized.Get()[0] = 0;
+              0)
+        << "and each frees its own";
+    long before = qm_testing::LiveHandleCount();
+    CString a;
+    CString b(T(""));
+    CString c(a);
+    EXPECT_EQ(qm_testing::LiveHandleCount() - before, 3);
+    // The room GetSize tells of can be written: one character and its zero.
+    a.Get()[0] = 'x';
+    a.Get()[1] = 0;
+    EXPECT_STREQ(a.Get(), "x");
 }
 
 TEST(EmptyStrings, NarrowOperationsOnAnEmptyString)
 {
     const std::vector<NarrowCase> cases = {
-        {"read the text", [](CString& s) { EXPECT_STREQ(s.Get(), ""); }, "", false},
+        {"read the text", [](CString& s) { EXPECT_STREQ(s.Get(), ""); }, ""},
         {"length and size",
          [](CString& s) {
              EXPECT_EQ(s.Len(), 0);
-             EXPECT_EQ(s.GetSize(), 0);
+             EXPECT_EQ(s.GetSize(), 1);
              EXPECT_EQ(s.LastChar(), 0);
              EXPECT_EQ(s.GetChar(0), 0);
              EXPECT_EQ(s.IsNil(), 1);
              EXPECT_EQ(s.ToLong(), 0);
          },
-         "", false},
+         ""},
         {"compare",
          [](CString& s) {
              EXPECT_EQ(s.Compare(T("")), 1);
              EXPECT_EQ(s.Compare(T("a")), 0);
          },
-         "", false},
+         ""},
         {"find",
          [](CString& s) {
              EXPECT_EQ(s.Find(0, T("a"), -1, 0), -1);
@@ -93,7 +102,7 @@ TEST(EmptyStrings, NarrowOperationsOnAnEmptyString)
              EXPECT_EQ(s.Replace(0, T("a"), T("b"), 0), -1);
              EXPECT_EQ(s.ReplaceAll(0, T("a"), T("b"), 0), 0);
          },
-         "", false},
+         ""},
         {"set and append the empty text",
          [](CString& s) {
              EXPECT_EQ(s.Set(T("")), 0);
@@ -102,7 +111,7 @@ TEST(EmptyStrings, NarrowOperationsOnAnEmptyString)
              EXPECT_EQ(s.Insert(0, T("")), 0);
              EXPECT_EQ(s.SetSize(0), 0);
          },
-         "", false},
+         ""},
         {"edit in place",
          [](CString& s) {
              s.SetNil();
@@ -112,28 +121,28 @@ TEST(EmptyStrings, NarrowOperationsOnAnEmptyString)
              s.TrimChars(T(" "));
              s.ReplaceAllChars(T("a"), 'b');
              s.ReplaceEscCharacters();
-             s.SetChar(0, 'x');  // outside the storage: ignored
+             s.SetChar(5, 'x');  // outside the storage: ignored
          },
-         "", false},
-        {"convert", [](CString& s) { EXPECT_STREQ(s.GetUTF8(), ""); }, "", false},
+         ""},
+        {"convert", [](CString& s) { EXPECT_STREQ(s.GetUTF8(), ""); }, ""},
         {"read an empty payload",
          [](CString& s) {
              const unsigned char zero[1] = {0};
              EXPECT_EQ(s.SetPayloadText(zero, 1, 0), 0);
          },
-         "", false},
-        {"set", [](CString& s) { EXPECT_EQ(s.Set(T("path/to/file")), 0); }, "path/to/file", true},
-        {"set a range", [](CString& s) { EXPECT_EQ(s.Set(T("abcdef"), 2, 3), 0); }, "cde", true},
-        {"append", [](CString& s) { EXPECT_EQ(s.Add(T("ab")), 0); }, "ab", true},
-        {"append a number", [](CString& s) { EXPECT_EQ(s.Add(-42L), 0); }, "-42", true},
-        {"insert", [](CString& s) { EXPECT_EQ(s.Insert(0, T("xy")), 0); }, "xy", true},
+         ""},
+        {"set", [](CString& s) { EXPECT_EQ(s.Set(T("path/to/file")), 0); }, "path/to/file"},
+        {"set a range", [](CString& s) { EXPECT_EQ(s.Set(T("abcdef"), 2, 3), 0); }, "cde"},
+        {"append", [](CString& s) { EXPECT_EQ(s.Add(T("ab")), 0); }, "ab"},
+        {"append a number", [](CString& s) { EXPECT_EQ(s.Add(-42L), 0); }, "-42"},
+        {"insert", [](CString& s) { EXPECT_EQ(s.Insert(0, T("xy")), 0); }, "xy"},
         {"sized, then written by the caller",
          [](CString& s) {
              ASSERT_EQ(s.SetSize(5), 0);
              ASSERT_GE(s.GetSize(), 5);
              memcpy(s.Get(), "hello", 6);
          },
-         "hello", true},
+         "hello"},
         {"locked, then written by the caller",
          [](CString& s) {
              char* p = s.Lock();
@@ -141,16 +150,17 @@ TEST(EmptyStrings, NarrowOperationsOnAnEmptyString)
              p[0] = 'q';
              p[1] = 0;
          },
-         "q", true},
-        {"format", [](CString& s) { EXPECT_EQ(s.Sprintf(T("%ld-%s"), 7L, "x"), 1); }, "7-x", true},
-        {"cells", [](CString& s) { EXPECT_EQ(s.AddCol(T("v"), 1), 0); }, "v\t", true},
+         "q"},
+        {"format", [](CString& s) { EXPECT_EQ(s.Sprintf(T("%ld-%s"), 7L, "x"), 1); }, "7-x"},
+        {"cells", [](CString& s) { EXPECT_EQ(s.AddCol(T("v"), 1), 0); }, "v\t"},
     };
     for (const NarrowCase& c : cases) {
         SCOPED_TRACE(c.name);
         CString s;
         long made = BlocksMadeBy([&] { c.op(s); });
-        EXPECT_EQ(made > 0, c.makesStorage) << made << " blocks made";
+        EXPECT_EQ(made, 0) << "the string grows its own block";
         ASSERT_NE(s.Get(), nullptr);
+        EXPECT_EQ(s.Get(), *s.GetDHdl());
         EXPECT_STREQ(s.Get(), c.text);
         EXPECT_EQ(s.Len(), static_cast<long>(strlen(c.text)));
         // The copy of the result holds its text in storage of its own.
@@ -159,14 +169,14 @@ TEST(EmptyStrings, NarrowOperationsOnAnEmptyString)
     }
 }
 
-TEST(EmptyStrings, EmptyTextInEveryEncodingNeedsNoStorage)
+TEST(EmptyStrings, EmptyTextInEveryEncodingEndsWithItsZeroUnit)
 {
     // Wide encodings end with a zero unit of 2 or 4 bytes: the empty text must end the same.
     for (long flag : {kZIMUTF_ToUTF16, kZIMUTF_ToUTF32, kZIMUTF_ToPascal, kZIMUTF_ToWindowsLatin1}) {
         SCOPED_TRACE(flag);
         CString s;
-        long made = BlocksMadeBy([&] { EXPECT_EQ(s.EncodeUTF(kZIMUTF_FromCurrent | flag), 1); });
-        EXPECT_EQ(made, 0);
+        EXPECT_EQ(s.EncodeUTF(kZIMUTF_FromCurrent | flag), 1);
+        ASSERT_GE(GetHandleSize(s.GetDHdl()), 4);
         EXPECT_EQ(s.Len(), 0);
         EXPECT_EQ(memcmp(s.Get(), "\0\0\0\0", 4), 0);
         CString copy(s);
@@ -220,7 +230,6 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              CString none;
              EXPECT_EQ(s.Set(none), 0);
              s.GetEngine().Insert(0, W(u""));
-             EXPECT_EQ(s.SetSize(0), 0);
          },
          ""},
         {"edit in place",
@@ -241,7 +250,7 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              EXPECT_STREQ(s.GetASCII(), "");
              EXPECT_STREQ(s.GetUTF8(), "");
          },
-         ""},
+         "", 1},
         {"payload",
          [](CWString& s) {
              const unsigned char zero[1] = {0};
@@ -259,14 +268,6 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
         {"insert", [](CWString& s) { s.GetEngine().Insert(0, W(u"xy")); }, "xy"},
         {"size", [](CWString& s) { EXPECT_EQ(s.GetEngine().GetSize(), 63); }, ""},
         {"write a unit", [](CWString& s) { s.GetEngine().SetChar(0, 'x'); }, "x"},
-        {"sized, then written by the caller",
-         [](CWString& s) {
-             ASSERT_EQ(s.SetSize(5), 0);
-             ASSERT_GE(s.GetEngine().GetSize(), 5);
-             const unsigned short text[] = {'h', 'e', 'l', 'l', 'o', 0};
-             memcpy(s.Get(), text, sizeof text);
-         },
-         "hello"},
         {"format", [](CWString& s) { EXPECT_EQ(s.Sprintf(W(u"%ld"), 7L), 0); }, "7"},
         {"payload with text",
          [](CWString& s) {
@@ -280,7 +281,7 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
         CWString s;
         unsigned short* first = s.Get();
         long made = BlocksMadeBy([&] { c.op(s); });
-        EXPECT_EQ(made, 0) << "the text fits the 64 units the string was made with";
+        EXPECT_EQ(made, c.conversionBlocks) << "the text fits the 64 units the string was made with";
         EXPECT_EQ(s.Get(), first);
         EXPECT_EQ(U8(s), c.text);
         CWString copy(s);
@@ -327,7 +328,14 @@ TEST(EmptyStrings, AWideStringStartsWithItsOwnBlockOf64Units)
         {"set 63", setUnits(63), 63},
         {"set 64", setUnits(64), 64},
         {"append", [](IUNI_WString& s) { s.Add(W(u"abc"), 0); }, 63},
-        {"size", [](IUNI_WString& s) { s.SetSize(10); }, 63},
+        {"size, then written by the caller",
+         [](IUNI_WString& s) {
+             ASSERT_EQ(s.SetSize(5), 0);
+             const unsigned short text[] = {'h', 'e', 'l', 'l', 'o', 0};
+             memcpy(s.Get(), text, sizeof text);
+             EXPECT_EQ(U8(s), "hello");
+         },
+         128},
         {"set long", [&](IUNI_WString& s) { s.Set(longZ.data(), -1); }, 100},
         {"append long", [&](IUNI_WString& s) { s.Add(longZ.data(), 0); }, 2 * (100 + 256)},
         {"size long", [](IUNI_WString& s) { s.SetSize(100); }, 200},

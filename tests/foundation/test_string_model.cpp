@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <Carbon/Carbon.h>
@@ -60,6 +62,48 @@ TEST(StringModel, ConstructorsSizeTheStorageAndCopyTheText)
     EXPECT_STREQ(copy.Get(), "hello");
     EXPECT_EQ(copy.GetEncoding(), kZIMEncoding_UTF8);
     EXPECT_EQ(copy.Get() == a.Get(), false);
+}
+
+// Each constructor makes the string's one block: room for the characters it was made for
+// plus two bytes. The text lives in that block (Get() is its address) and GetSize reports it,
+// also for an empty string, which has room for one character and its zero.
+TEST(StringModel, EveryConstructorMakesABlockOfItsCharactersPlusTwoBytes)
+{
+    struct Case {
+        const char* name;
+        std::function<CString*()> make;
+        long blockBytes;
+        const char* text;
+    };
+    CString empty;
+    CString four(T("abcd"));
+    const Case cases[] = {
+        {"new", [] { return new CString(); }, 2, ""},
+        {"empty C text", [] { return new CString(T("")); }, 2, ""},
+        {"C text", [] { return new CString(T("abc")); }, 5, "abc"},
+        {"copy of an empty string", [&] { return new CString(empty); }, 2, ""},
+        {"copy", [&] { return new CString(four); }, 6, "abcd"},
+        {"sized and cut", [] { return new CString(T("abcdef"), 3, 0); }, 5, "abc"},
+        {"sized without text", [] { return new CString(nullptr, 7, 0); }, 9, ""},
+        {"with separators", [] { return new CString(T("ab"), T(";"), T("|")); }, 4, "ab"},
+        {"number", [] { return new CString(42L); }, 12, "42"},
+        {"no platform string", [] { return new CString(static_cast<CFStringRef>(nullptr), 0); }, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long handles = qm_testing::LiveHandleCount();
+        std::unique_ptr<CString> s(c.make());
+        ASSERT_FALSE(s->IsConstructFailed());
+        EXPECT_EQ(qm_testing::LiveHandleCount(), handles + 1) << "one block per string";
+        char** block = s->GetDHdl();
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(GetHandleSize(block), c.blockBytes);
+        EXPECT_EQ(s->GetSize(), c.blockBytes - 1);
+        EXPECT_EQ(s->Get(), *block) << "the text is the block's";
+        EXPECT_STREQ(s->Get(), c.text);
+        s.reset();
+        EXPECT_EQ(qm_testing::LiveHandleCount(), handles) << "the destructor frees the block";
+    }
 }
 
 TEST(StringModel, CopyingWideTextKeepsItsUnitsAndZeroUnit)

@@ -63,7 +63,8 @@ TEST(WideEngineStorage, StartsEmptyWithRoomFor63Units)
 // A new string holds its 64 units from the start: a caller writes 63 units and the zero unit
 // straight into Get() without asking anything first, and reads them back. The buffer is the
 // storage block's address and stays put while the text fits: asking the size, writing a
-// unit, or setting, adding or sizing a text within the 63 units never moves it.
+// unit, or setting or adding a text within the 63 units never moves it. Sizing is another
+// matter: SetSize grows whenever its count, taken as at least 64, exceeds the room (below).
 TEST(WideEngineStorage, ANewStringsBufferHolds63UnitsAndStaysPutWhileTheTextFits)
 {
     // What lies behind the string in memory, to show that nothing is written past it.
@@ -104,7 +105,6 @@ TEST(WideEngineStorage, ANewStringsBufferHolds63UnitsAndStaysPutWhileTheTextFits
              s.Set(W(u"ab"), -1);
              s.Insert(1, W(u"xyz"));
          }},
-        {"sized to 63", [](IUNI_WString& s) { EXPECT_EQ(s.SetSize(63), 0); }},
         {"number set", [](IUNI_WString& s) { EXPECT_EQ(s.SetValue(-1234567), 0); }},
         {"8-bit text set", [](IUNI_WString& s) { EXPECT_EQ(s.SetASCII(C("Bild.tif"), -1), 0); }},
     };
@@ -155,6 +155,49 @@ TEST(WideEngineStorage, EveryUnitWithinTheRoomOfANewStringCanBeWritten)
     IUNI_WString beyond;
     beyond.SetChar(64, 'q');
     EXPECT_EQ(beyond.GetChar(64), 0) << "beyond the room: ignored";
+}
+
+// SetSize takes any count below 64 as 64: whenever that exceeds the room, the block grows
+// to twice it (64 x 4 + 2 bytes, room for 128 units) and the buffer is read again from the
+// block, which may have moved; the text up to the count stays.
+TEST(WideEngineStorage, SetSizeGrowsWhenSixtyFourUnitsOrTheCountExceedTheRoom)
+{
+    struct Case {
+        long size;
+        long room;  // GetSize afterwards, starting from a new string's 63
+    };
+    const Case cases[] = {{0, 128}, {3, 128}, {10, 128}, {63, 128}, {64, 128}, {65, 130}, {100, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        IUNI_WString s;
+        ASSERT_EQ(s.GetSize(), 63);
+        s.Set(W(u"ab"), -1);
+        EXPECT_EQ(s.SetSize(c.size), 0);
+        EXPECT_EQ(s.GetSize(), c.room);
+        EXPECT_EQ(U8(s), std::string("ab").substr(0, static_cast<size_t>(c.size)));
+    }
+
+    // Once the room holds 64 units, a small size keeps the block where it is.
+    IUNI_WString s;
+    ASSERT_EQ(s.SetSize(10), 0);
+    unsigned short* grown = s.Get();
+    EXPECT_EQ(s.SetSize(10), 0);
+    EXPECT_EQ(s.SetSize(128), 0);
+    EXPECT_EQ(s.Get(), grown);
+    EXPECT_EQ(s.GetSize(), 128);
+}
+
+TEST_F(WideEngineMemory, SetSizeReadsTheBufferAgainAfterTheBlockMoved)
+{
+    IUNI_WString s;
+    s.Set(W(u"abc"), -1);
+    unsigned short* first = s.Get();
+    qm_testing::SetAlwaysMoveOnResize(true);
+    EXPECT_EQ(s.SetSize(10), 0);
+    qm_testing::SetAlwaysMoveOnResize(false);
+    EXPECT_NE(s.Get(), first) << "the block moved";
+    EXPECT_EQ(U8(s), "abc");
+    EXPECT_EQ(s.GetSize(), 128);
 }
 
 TEST(WideEngineStorage, SetSizeDoublesWhenItGrowsAndCutsALongerText)
