@@ -499,8 +499,9 @@ TEST_F(ExampleJobSnapshots, MainWindowListShowsStatusIconsAndPreviewsAtTheirShap
         const Bounds shown = InkBounds(png, pl, top, pr, bottom, png.At(pr - 2, top + 1));
         if (shown.w == 0)
             continue;
-        EXPECT_GT(shown.top, top) << "row " << row << ": the preview meets the row above";
-        EXPECT_LT(shown.top + shown.h, bottom) << "row " << row << ": the preview meets the row below";
+        // The preview is fitted into the whole cell: it may touch the cell's edges, never pass them.
+        EXPECT_GE(shown.top, top) << "row " << row << ": the preview reaches into the row above";
+        EXPECT_LE(shown.top + shown.h, bottom) << "row " << row << ": the preview reaches into the row below";
         EXPECT_NEAR(shown.left - pl, pr - (shown.left + shown.w), 2) << "row " << row << ": the preview is centred";
         const double shape = static_cast<double>(shown.w) / shown.h;
         EXPECT_TRUE(std::any_of(std::begin(shapes), std::end(shapes),

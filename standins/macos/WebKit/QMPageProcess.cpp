@@ -180,8 +180,13 @@ DrawOutcome AwaitChild(pid_t child, int done, DrawBudget& budget, bool whole)
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (outcome == DrawOutcome::Drawn && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
         outcome = DrawOutcome::Broke;
-    if (ended && WIFSIGNALED(status) && (WTERMSIG(status) == SIGPROF || WTERMSIG(status) == SIGXCPU))
+    if (ended && WIFSIGNALED(status) && (WTERMSIG(status) == SIGPROF || WTERMSIG(status) == SIGXCPU)) {
         outcome = whole ? DrawOutcome::TooSlow : DrawOutcome::Postponed;   // its processor time ran out
+        // The child's timer samples its time at clock ticks, which on a busy machine can charge
+        // it more than the precise time wait4 reports: a drawing stopped for its time has spent
+        // what the budget had left, whatever the report says.
+        budget.cpuSeconds = std::min(budget.cpuSeconds, 0.0);
+    }
     else if (ended && WIFEXITED(status) && WEXITSTATUS(status) == kRanOutExit)
         outcome = DrawOutcome::TooLarge;
     return outcome;
