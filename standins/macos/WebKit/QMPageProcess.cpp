@@ -46,18 +46,26 @@ double Now()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The start of a small file (a /proc entry) as text ending in a zero; false when nothing was read.
+bool ReadSmallFile(const char* path, char* text, size_t room)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ssize_t got = read(fd, text, room - 1);
+    close(fd);
+    if (got <= 0)
+        return false;
+    text[got] = '\0';
+    return true;
+}
+
 // The program's private data (what its data limit counts) in bytes; -1 when it cannot be read.
 long long DataBytes()
 {
-    int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
     char text[4096];
-    ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (got <= 0)
+    if (!ReadSmallFile("/proc/self/status", text, sizeof text))
         return -1;
-    text[got] = '\0';
     const char* line = strstr(text, "\nVmData:");
     long long kb = 0;
     if (line == nullptr || sscanf(line + 8, "%lld", &kb) != 1)
@@ -70,15 +78,9 @@ long long ResidentBytes(pid_t child)
 {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(child));
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
     char text[128];
-    ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (got <= 0)
+    if (!ReadSmallFile(path, text, sizeof text))
         return -1;
-    text[got] = '\0';
     long long size = 0, resident = 0;
     if (sscanf(text, "%lld %lld", &size, &resident) != 2)
         return -1;

@@ -241,6 +241,17 @@ private:
         }
         return -1;
     }
+    // The stack place of the list of options open above any template, or -1.
+    long OpenSelect() const
+    {
+        for (size_t k = mStack.size(); k-- > 0;) {
+            if (mStack[k].name == "template")
+                return -1;
+            if (mStack[k].name == "select" && !mStack[k].foreign)
+                return static_cast<long>(k);
+        }
+        return -1;
+    }
     // A list of options opened in a table or one of its parts, which their tags close.
     bool SelectInTable(long select) const
     {
@@ -742,15 +753,7 @@ bool Scanner::Start(const Tag& tag)
     if (In(name, {"html", "body", "head", "frameset"}))
         return Measure();   // merged into the document's own, or dropped
     // Inside a list of options only options are taken; a table's parts or a field close it.
-    long select = -1;
-    for (size_t k = mStack.size(); k-- > 0;) {
-        if (mStack[k].name == "template")
-            break;
-        if (mStack[k].name == "select" && !mStack[k].foreign) {
-            select = static_cast<long>(k);
-            break;
-        }
-    }
+    const long select = OpenSelect();
     if (select >= 0) {
         if (name == "option" || name == "optgroup") {
             if (mStack.back().name == "option")
@@ -1042,15 +1045,7 @@ bool Scanner::End(const Tag& tag)
                 return true;
         }
     }
-    long select = -1;
-    for (size_t k = mStack.size(); k-- > 0;) {
-        if (mStack[k].name == "template")
-            break;
-        if (mStack[k].name == "select" && !mStack[k].foreign) {
-            select = static_cast<long>(k);
-            break;
-        }
-    }
+    const long select = OpenSelect();
     if (select >= 0 && name != "template") {
         if (name == "option" && mStack.back().name == "option") {
             Pop();
