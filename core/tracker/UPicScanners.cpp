@@ -252,6 +252,28 @@ bool CPicScanners::CurrentBoxEmbedded()
     return mEmbedded;
 }
 
+void CPicScanners::KnowCurrentBoxEmbedded(signed char embedded)
+{
+    if (embedded < 0 || mpBoxScanner == nullptr)
+        return;
+    mEmbedded = embedded != 0;
+    mEmbeddedBox = mpBoxScanner->GetCurrentBox();
+    mEmbeddedDoc = mpBoxScanner->GetCurrentDoc();
+}
+
+signed char CPicScanners::KnownCurrentBoxEmbedded() const
+{
+    if (mpBoxScanner == nullptr)
+        return -1;
+    const long box = mpBoxScanner->GetCurrentBox();
+    const long doc = mpBoxScanner->GetCurrentDoc();
+    if (box == mStateBox && doc == mStateDoc)
+        return mBoxStateError == 0 && mBoxState == kPictureStateEmbedded ? 1 : 0;
+    if (box == mEmbeddedBox && doc == mEmbeddedDoc)
+        return mEmbedded ? 1 : 0;
+    return -1;
+}
+
 ZIMBool CPicScanners::NextBox(CPictureArray** record)
 {
     CQuillmoorMain* product = QM_Product();
@@ -289,13 +311,15 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         const size_t length = strlen(text);
         mScannedNames.append(text, length);
         mScannedNames.push_back(0);  // each name is looked up as a C string
-        mScannedBoxes.push_back({box, mpBoxScanner->GetMasterFlag(), nullptr, at, length});
+        mScannedBoxes.push_back({box, mpBoxScanner->GetMasterFlag(), nullptr, at, length, -1});
     }
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one
     long state = 0;
     if (CurrentBoxState(&state) != 0)
         return 1;
+    if (mKeepScannedBoxes)
+        mScannedBoxes.back().embedded = state == kPictureStateEmbedded ? 1 : 0;
     if (WithEmbedded() == 0 && state == kPictureStateEmbedded)
         return 1;
     short present = 0;

@@ -254,6 +254,11 @@ private:
         mStateBox = -1;
         mEmbeddedBox = -1;
     }
+    // Takes what the host said earlier in the job of the current box's embedded state
+    // (1 or 0; -1: nothing known) as CurrentBoxEmbedded's answer for the box.
+    void KnowCurrentBoxEmbedded(signed char embedded);
+    // What CurrentBoxEmbedded knows of the current box: 1 or 0, -1 when it has not asked.
+    signed char KnownCurrentBoxEmbedded() const;
     // The index of a layer name in mScanLayers, added when new; -1 for no name or a full table.
     short ScanLayerIndex(CString& layer);
     // The layer name the scan read for the record's box, or null when it has none.
@@ -347,10 +352,13 @@ private:
     InXP_Owned<IOS_LayoutHelpers> mSwapHelpers;
     // The boxes with a record that the count's walk met, in walk order, for the relink pass
     // that follows it: kept while mSwapStopsKept, gone over while mSwapStopsReplayed.
+    // embedded: what the host said of the box's picture when the count asked (1 embedded,
+    // 0 not), -1 when it was not asked; the pass that follows takes the answer again.
     struct SwapStop {
         long box;
         short masterFlag;
         CPictureArray* record;
+        signed char embedded;
     };
     std::vector<SwapStop> mSwapStops;
     size_t mSwapStopAt = 0;
@@ -360,13 +368,16 @@ private:
     void DropSwapStops();
     // The boxes of the last scan that walked to its end with KeepScannedBoxes, in walk order,
     // each with the name of its key's record (at nameAt in mScannedNames) and the record when
-    // the box made it; the rest are looked up once, by ResolveScannedBoxes.
+    // the box made it; the rest are looked up once, by ResolveScannedBoxes. embedded is what
+    // the host's state said when the scan asked it of the box (1 embedded, 0 not), -1 when the
+    // scan did not ask (a later box of a key).
     struct ScannedBox {
         long box;
         short masterFlag;
         CPictureArray* record;
         size_t nameAt;
         size_t nameLength;
+        signed char embedded;
     };
     std::vector<ScannedBox> mScannedBoxes;
     std::string mScannedNames;

@@ -106,6 +106,8 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
             }
             const SwapStop& stop = mSwapStops[mSwapStopAt++];
             mpBoxScanner->StandAt(stop.box, stop.masterFlag);
+            // The count asked the host a moment ago: its answer stands for the pass.
+            KnowCurrentBoxEmbedded(stop.embedded);
             found = stop.record;
         } else {
             if (mpBoxScanner->NextBox() == 0) {
@@ -117,10 +119,12 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
             found = RecordOfBox(mpBoxScanner->GetCurrentBox());
             if (found == nullptr)
                 continue;
-            if (mSwapStopsKeeping)
-                mSwapStops.push_back({mpBoxScanner->GetCurrentBox(), mpBoxScanner->GetMasterFlag(), found});
         }
-        if (!SwapTakes(found))
+        const bool takes = SwapTakes(found);
+        if (mSwapStopsKeeping && !mSwapStopsReplayed)
+            mSwapStops.push_back(
+                {mpBoxScanner->GetCurrentBox(), mpBoxScanner->GetMasterFlag(), found, KnownCurrentBoxEmbedded()});
+        if (!takes)
             continue;
         if (showBox != 0) {
             short err = helpers->GotoBox(mpBoxScanner->GetCurrentBox());
@@ -196,12 +200,17 @@ bool CPicScanners::CountFromScannedBoxes(long* count)
     for (const ScannedBox& scanned : mScannedBoxes) {
         mpBoxScanner->StandAt(scanned.box, scanned.masterFlag);
         // A box a relink loaded may show a picture of another key now: its path is asked.
-        CPictureArray* record = mRelinkedBoxes.count(scanned.box) != 0 ? RecordOfBox(scanned.box) : scanned.record;
+        const bool relinked = mRelinkedBoxes.count(scanned.box) != 0;
+        CPictureArray* record = relinked ? RecordOfBox(scanned.box) : scanned.record;
         if (record == nullptr)
             continue;
-        mSwapStops.push_back({scanned.box, scanned.masterFlag, record});
+        // The embedded state the scan had of the host stands while the box shows the picture
+        // the scan saw; a box the host was not asked of, or one relinked since, is asked.
+        if (!relinked)
+            KnowCurrentBoxEmbedded(scanned.embedded);
         if (SwapTakes(record))
             ++*count;
+        mSwapStops.push_back({scanned.box, scanned.masterFlag, record, KnownCurrentBoxEmbedded()});
     }
     mpBoxScanner->EndReplay();
     mSwapStopsKept = true;

@@ -531,8 +531,9 @@ TEST_F(MainWindow, RelinkAsksAndFollowsTheAnswers)
 }
 
 // The relink button's count takes the boxes and their records from the window's scan: the
-// host is not asked for the boxes again, nor for their paths, only whether each box to
-// relink is embedded; the relink then loads each box that wants a found file.
+// host is not asked for the boxes again, nor for their paths, and whether a box to relink is
+// embedded only of the box whose state the scan did not ask (the second A.tif); the relink
+// then loads each box that wants a found file.
 TEST_F(MainWindow, TheRelinkCountTakesTheBoxesOfTheScan)
 {
     Boxes({"A.tif", "B.tif", "A.tif", "C.tif"});
@@ -548,7 +549,7 @@ TEST_F(MainWindow, TheRelinkCountTakesTheBoxesOfTheScan)
     EXPECT_EQ(Mode(), kQMVSwapPictureStart);
     EXPECT_EQ(mWin->mTotal, 3) << "boxes 11, 12 and 13";
     EXPECT_EQ(mHost.mAsked[kZIMObjSpecial], asked.at(kZIMObjSpecial)) << "no walk of the boxes";
-    EXPECT_EQ(mHost.mAsked[kZIMObjPictureBox], asked.at(kZIMObjPictureBox) + 3) << "no path question";
+    EXPECT_EQ(mHost.mAsked[kZIMObjPictureBox], asked.at(kZIMObjPictureBox) + 1) << "one picture-box object, for the state of box 13";
     for (int i = 0; i < 20 && Mode() != kQMVEndPictureSwap; ++i)
         Tick();
     std::vector<long> loaded;

@@ -59,7 +59,19 @@ struct Round {
     double scan = 0, search = 0, assign = 0, relink = 0, find = 0, findByName = 0, leastWork = 0, leastReads = 0, floor = 0;
     long records = 0, found = 0, toRelink = 0, relinked = 0, statted = 0;
     double peakOpen = 0, peakScan = 0, peakSearch = 0, peakRelink = 0;  // MB
+    // The job's and the least work's CPU time split into user and system time.
+    double jobUser = 0, jobSystem = 0, leastUser = 0, leastSystem = 0, readsUser = 0, readsSystem = 0;
 };
+
+// The user and system CPU seconds of this process (who: RUSAGE_SELF) or its waited-for
+// children (RUSAGE_CHILDREN) so far.
+void UserAndSystem(int who, double* user, double* system)
+{
+    struct rusage use;
+    getrusage(who, &use);
+    *user = static_cast<double>(use.ru_utime.tv_sec) + static_cast<double>(use.ru_utime.tv_usec) / 1e6;
+    *system = static_cast<double>(use.ru_stime.tv_sec) + static_cast<double>(use.ru_stime.tv_usec) / 1e6;
+}
 
 double PeakMB()
 {
@@ -83,6 +95,8 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
 
+    double user0 = 0, system0 = 0, user1 = 0, system1 = 0;
+    UserAndSystem(RUSAGE_SELF, &user0, &system0);
     double t = bench::CpuNow();
     scanner.SetupNextBox();
     // As the window's scan: its boxes serve the count before the relink.
@@ -116,6 +130,9 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
         if (scanner.PictureSwap(record, candidate) == 0)
             ++r.relinked;
     r.relink = bench::CpuNow() - t;
+    UserAndSystem(RUSAGE_SELF, &user1, &system1);
+    r.jobUser = user1 - user0;
+    r.jobSystem = system1 - system0;
     r.peakRelink = PeakMB();
 
     lh::Application::Get().CloseDocument(db);
@@ -132,17 +149,24 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     }
     r.findByName = bench::ChildrenCpu() - t;
     t = bench::ChildrenCpu();
+    UserAndSystem(RUSAGE_CHILDREN, &user0, &system0);
     if (!bench::Run({QM_LEAST_WORK, links, tree}, true)) {
         fprintf(stderr, "least_work could not run\n");
         return false;
     }
     r.leastWork = bench::ChildrenCpu() - t;
+    UserAndSystem(RUSAGE_CHILDREN, &user1, &system1);
+    r.leastUser = user1 - user0;
+    r.leastSystem = system1 - system0;
     t = bench::ChildrenCpu();
     if (!bench::Run({QM_LEAST_WORK, "-r", links, tree}, true)) {
         fprintf(stderr, "least_work could not run\n");
         return false;
     }
     r.leastReads = bench::ChildrenCpu() - t;
+    UserAndSystem(RUSAGE_CHILDREN, &user0, &system0);
+    r.readsUser = user0 - user1;
+    r.readsSystem = system0 - system1;
     t = bench::CpuNow();
     bench::ListTree(tree.c_str(), &wanted, &r.statted);
     r.floor = bench::CpuNow() - t;
@@ -257,6 +281,9 @@ int main(int argc, char** argv)
            median(&Round::leastReads));
     printf("  floor   %8.3f  (lean listing and a status call per wanted name: %ld)\n", median(&Round::floor),
            last.statted);
+    printf("user and system seconds, median of the rounds: job %.3f + %.3f, least %.3f + %.3f, + reads %.3f + %.3f\n",
+           median(&Round::jobUser), median(&Round::jobSystem), median(&Round::leastUser), median(&Round::leastSystem),
+           median(&Round::readsUser), median(&Round::readsSystem));
     auto search = [](const Round& r) { return r.search; };
     printf("ratios, median of the rounds' own (of the medians):\n");
     printf("  job / find:         %.2f (%.2f)\n", pairedRatio(jobOf, &Round::find), job / median(&Round::find));

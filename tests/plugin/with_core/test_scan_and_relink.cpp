@@ -254,9 +254,9 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
     // Four boxes show a picture: 40, 51 and the master page's 23 the missing photo.pdf, 43
     // other.pdf. A state makes the host look at the file: the scan needs the state of the
     // first box of each picture only. Whether a box is embedded (to pass over embedded
-    // pictures, or to keep a box embedded) is its state too: one look at its old file each
-    // time the relink passes ask it. The relink itself opens each new file once, which the
-    // core has just found there.
+    // pictures, or to keep a box embedded) is its state too: one look at its old file when
+    // the count asks it, whose answer the relink pass that follows takes. The relink itself
+    // opens each new file once, which the core has just found there.
     std::string file = WriteDocument();
     std::string error;
     ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
@@ -276,12 +276,12 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
         short useEmbedded;
         long idEmbeddedRow;
         long countStates;    // embedded questions of the count: a refresh and a look each
-        long relinkStates;   // of the relink
-        long lookups;        // of the relink: the old files' and the new file's
+        long relinkStates;   // of the count and the relink together
+        long lookups;        // of the count and the relink: the old files' and the new file's
     } cases[] = {
         {1, 2, 0, 0, 2},  // embedded pictures wanted and never embedded again
         {1, 0, 0, 3, 6},  // the relink keeps each box's embedded state
-        {0, 0, 3, 6, 9},  // both passes pass over embedded pictures
+        {0, 0, 3, 3, 6},  // both passes pass over embedded pictures: the count asks
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "UseEmbeddedPicts " << c.useEmbedded << ", IDEmbeddedRow " << c.idEmbeddedRow);
@@ -473,6 +473,52 @@ TEST_F(ScanAndRelink, TheCountAfterAKeepingScanAsksOnlyTheBoxesARelinkChanged)
             EXPECT_EQ(LinkPath(*db, frame), fresh) << frame;
         lh::Application::Get().CloseDocument(db);
     }
+}
+
+// With embedded pictures passed over, the count after a keeping scan takes the embedded
+// state the scan asked of a box (its first box of each picture) and asks the host only of the
+// others; the relink pass takes the count's answers. Box 40 was embedded before the scan: it
+// is counted out and kept, its picture untouched.
+TEST_F(ScanAndRelink, TheCountTakesTheEmbeddedStateTheScanAskedOfABox)
+{
+    lh_testing::ResetHost();
+    const std::string bytesOfGone = Pdf("gone/photo.pdf");
+    std::string error;
+    lh::Database* db = lh::Application::Get().OpenDocument(WriteDocument(), &error);
+    ASSERT_NE(db, nullptr) << error;
+    ASSERT_EQ(lh::EmbedLinks(*db, {lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 40))}), lh::kSuccess);
+    ASSERT_EQ(unlink(bytesOfGone.c_str()), 0);
+    mSettings->mUseEmbeddedPicts = 0;
+    mSettings->mOnlyVisibleLayer = 0;
+    lh_testing::ResetLinkRefreshes();
+    EXPECT_EQ(Scan(true), (std::vector<std::string>{"other.pdf: 43 present", "photo.pdf: 51 missing"}));
+    EXPECT_EQ(lh_testing::LinkRefreshes(), 3) << "the scan: boxes 40, 43 and 51";
+    const std::string fresh = Pdf("disk/new/photo.pdf");
+    SearchAndChoose(mRoot + "/disk/new");
+
+    mHost.mMade.clear();
+    lh_testing::ResetLinkRefreshes();
+    EXPECT_EQ(mScanner->CntPictureSwap(), 2) << "boxes 51 and 23";
+    EXPECT_EQ(mHost.mMade[kZIMObjPictureBox], 1) << "a picture-box object for the state of box 23";
+    EXPECT_EQ(lh_testing::LinkRefreshes(), 1) << "the state of box 23";
+
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+    std::vector<lh::UID> relinked;
+    for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 0) != 0; ++i) {
+        EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
+        relinked.push_back(mScanner->CurrentSwapBox());
+    }
+    EXPECT_EQ(relinked, (std::vector<lh::UID>{51, 23}));
+    EXPECT_EQ(lh_testing::LinkRefreshes(), 1) << "the pass asked no state";
+    for (lh::UID frame : {51, 23})
+        EXPECT_EQ(LinkPath(*db, frame), fresh) << frame;
+    const lh::Object* kept = db->Get(lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 40)));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->embedded);
+    EXPECT_EQ(kept->path, mGone);
+    lh::Application::Get().CloseDocument(db);
 }
 
 TEST_F(ScanAndRelink, ThePictureInformationOfABoxIsOneLookAtItsFileWithTheStateItFound)
