@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "IOS_WString.h"
@@ -24,7 +25,7 @@ constexpr size_t kPathRoom = 4096 + 8;
 
 // Whether an absolute path is in its standard form already: no empty, "." or ".." element
 // and no closing slash, as nearly every path the scan and the relink ask about is.
-bool AlreadyStandard(const std::string& p)
+bool AlreadyStandard(std::string_view p)
 {
     if (p.empty() || p[0] != '/')
         return false;
@@ -257,24 +258,31 @@ IMAC_PathKind IMAC_KindOfPath(IOS_WString* path)
     if (length <= 0 || units == nullptr)
         return kIMAC_PathNothing;
     std::string posix;
+    const char* look = nullptr;
     const bool slashForm = IsSlashForm(units, length);
     // A colon path of ASCII units (every path a relink asks about, as a rule) goes to its
-    // POSIX form in one walk; any other text through its UTF-8, as the byte form does.
+    // POSIX form in one walk, and is looked at from the buffer when it is standard already;
+    // any other text through its UTF-8, as the byte form does.
     char direct[kPathRoom];
     OSErr directErr = noErr;
     if (!slashForm && QMColonUnitsToPosix(units, static_cast<size_t>(length), direct, sizeof direct, &directErr)) {
         if (directErr != noErr)
             return kIMAC_PathNothing;
-        posix = Standardized(direct);
+        if (AlreadyStandard(direct))
+            look = direct;
+        else
+            posix = Standardized(direct);
     } else {
         std::string text = IMAC_UTF8OfWide(path);
         if (!(slashForm ? PosixOfSlashText(text, &posix) : PosixOfColonText(text, &posix)))
             return kIMAC_PathNothing;
     }
+    if (look == nullptr)
+        look = posix.c_str();
     struct stat st;
-    if (stat(posix.c_str(), &st) == 0)
+    if (stat(look, &st) == 0)
         return S_ISDIR(st.st_mode) ? kIMAC_PathFolder : kIMAC_PathFile;
-    return lstat(posix.c_str(), &st) == 0 ? kIMAC_PathFile : kIMAC_PathNothing;
+    return lstat(look, &st) == 0 ? kIMAC_PathFile : kIMAC_PathNothing;
 }
 
 // --- Life and forms ---

@@ -219,6 +219,132 @@ TEST(ColonPaths, UnitFormsAnswerAsTheByteFormsInEveryRoom)
     EXPECT_FALSE(QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(u"F\u00fcr:a"), 5, out, sizeof out, &err));
 }
 
+// Names of every length around the conversions' stride (8 units, 16 bytes), with a separator
+// of the other form, or a unit or byte outside ASCII, before, inside or at the end of a run:
+// each converts as its rule says, in every room from none to enough, and nothing is written
+// past the room.
+TEST(ColonPaths, LongNamesConvertWhereverTheirMarksStand)
+{
+    ScopedVolume volume(nullptr);
+    std::vector<std::string> names;
+    for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 33}) {
+        const std::string plain = std::string("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ").substr(0, length);
+        names.push_back(plain);
+        for (size_t at : {size_t{0}, length / 2, length - 1})
+            for (char mark : {':', '/'}) {
+                std::string name = plain;
+                name[at] = mark;
+                names.push_back(name);
+            }
+    }
+    auto swapped = [](std::string name, char from, char to) {
+        std::replace(name.begin(), name.end(), from, to);
+        return name;
+    };
+    for (const std::string& name : names)
+        for (const std::string& second : {std::string("x.tif"), name}) {
+            // The POSIX form holds the names with ':' for a '/' of the name, the colon form the
+            // other way round.
+            const std::string posix = "/" + swapped(name, '/', ':') + "/" + swapped(second, '/', ':');
+            const std::string colon = "Root:" + swapped(name, ':', '/') + ":" + swapped(second, ':', '/');
+            const std::u16string colonUnits(colon.begin(), colon.end());
+            for (size_t room = 0; room <= colon.size() + 2; ++room) {
+                SCOPED_TRACE(colon + " in " + std::to_string(room));
+                char bytes[128];
+                memset(bytes, 'x', sizeof bytes);
+                const bool fits = room > posix.size();
+                OSErr err = 1;
+                ASSERT_TRUE(QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(colonUnits.data()), colonUnits.size(),
+                                                bytes, room, &err));
+                EXPECT_EQ(err, fits ? noErr : paramErr);
+                if (room > 0)
+                    EXPECT_EQ(std::string(bytes), fits ? posix : "");
+                EXPECT_EQ(bytes[room], 'x') << "nothing written past the room";
+
+                UniChar units[128];
+                std::fill(std::begin(units), std::end(units), UniChar('x'));
+                size_t length = 99;
+                err = 1;
+                ASSERT_TRUE(QMPosixToColonUnits(posix.c_str(), units, room, &length, &err));
+                EXPECT_EQ(err, room >= colon.size() ? noErr : paramErr);
+                EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(units), length),
+                          room >= colon.size() ? colonUnits : std::u16string());
+                EXPECT_EQ(units[room], UniChar('x')) << "nothing written past the room";
+
+                memset(bytes, 'x', sizeof bytes);
+                EXPECT_EQ(QMPosixToColonPath(posix.c_str(), bytes, room), room > colon.size() ? noErr : paramErr);
+                if (room > 0)
+                    EXPECT_EQ(std::string(bytes), room > colon.size() ? colon : "");
+                EXPECT_EQ(bytes[room], 'x') << "nothing written past the room";
+            }
+        }
+    // Empty, "." and ".." names beyond the first sixteen bytes: left out, refused or kept as
+    // each form's rule says, as in a short path.
+    struct Case {
+        const char* posix;
+        OSErr want;
+        const char* colon;
+    } posixCases[] = {
+        {"/abcdefghijklmnop/./q", noErr, "Root:abcdefghijklmnop:q"},
+        {"/abcdefghijklmnop//q", noErr, "Root:abcdefghijklmnop:q"},
+        {"/abcdefghijklmnop/../q", bdNamErr, ""},
+        {"/abcdefghijklmnopq/.", noErr, "Root:abcdefghijklmnopq"},
+        {"/abcdefghijklmnopq/", noErr, "Root:abcdefghijklmnopq:"},
+        {"/abcdefghijklmno/.hidden/..x/y.", noErr, "Root:abcdefghijklmno:.hidden:..x:y."},
+        {"//abcdefghijklmnopq", noErr, "Root:abcdefghijklmnopq"},
+    };
+    for (const Case& c : posixCases) {
+        SCOPED_TRACE(c.posix);
+        char bytes[64];
+        EXPECT_EQ(QMPosixToColonPath(c.posix, bytes, sizeof bytes), c.want);
+        EXPECT_STREQ(bytes, c.colon);
+        UniChar units[64];
+        size_t length = 99;
+        OSErr err = 1;
+        ASSERT_TRUE(QMPosixToColonUnits(c.posix, units, 64, &length, &err));
+        EXPECT_EQ(err, c.want);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(units), length),
+                  std::u16string(c.colon, c.colon + strlen(c.colon)));
+    }
+    const Case colonCases[] = {
+        {"", bdNamErr, "Root:abcdefghijklmnop::q"},
+        {"", bdNamErr, "Root:abcdefghijklmnop:.:q"},
+        {"", bdNamErr, "Root:abcdefghijklmnop:..:q"},
+        {"", bdNamErr, "Root::abcdefghijklmnop"},
+        {"/abcdefghijklmnop/", noErr, "Root:abcdefghijklmnop:"},
+        {"/abcdefghij/.hidden/..x/y.", noErr, "Root:abcdefghij:.hidden:..x:y."},
+    };
+    for (const Case& c : colonCases) {
+        SCOPED_TRACE(c.colon);
+        const std::u16string units(c.colon, c.colon + strlen(c.colon));
+        char bytes[64];
+        OSErr err = 1;
+        ASSERT_TRUE(QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(units.data()), units.size(), bytes,
+                                        sizeof bytes, &err));
+        EXPECT_EQ(err, c.want);
+        EXPECT_STREQ(bytes, c.posix);
+    }
+    // A unit or byte outside ASCII anywhere in a long name hands the path back.
+    for (size_t at : {0, 7, 8, 9, 15, 16, 17, 30}) {
+        SCOPED_TRACE(at);
+        std::u16string units = u"Root:abcdefghijklmnopqrstuvwxyz01234:x.tif";
+        units[5 + at] = u'\u00e9';
+        char bytes[64];
+        OSErr err = noErr;
+        EXPECT_FALSE(QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(units.data()), units.size(), bytes,
+                                         sizeof bytes, &err));
+        units[5 + at] = 0;
+        EXPECT_FALSE(QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(units.data()), units.size(), bytes,
+                                         sizeof bytes, &err));
+        std::string posix = "/abcdefghijklmnopqrstuvwxyz01234/x.tif";
+        posix[1 + at] = '\x80';
+        UniChar out[64];
+        size_t length = 99;
+        EXPECT_FALSE(QMPosixToColonUnits(posix.c_str(), out, 64, &length, &err));
+        EXPECT_EQ(length, 0u);
+    }
+}
+
 TEST(ColonPaths, TheRootVolumeIsNamedBySetting)
 {
     char out[256];

@@ -3,6 +3,9 @@
 // the default and application folders, and the text conversions between path forms.
 #include "CoreFoundation/QMMacRoman.h"
 #include <dirent.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
@@ -903,6 +906,27 @@ namespace {
 
 // Whether a unit of a colon path given as units leaves the path to its UTF-8 route: one
 // outside ASCII, and the zero unit (which ends the path's C text there).
+// ASCII letters to lower case; every other value as it is. Inline, where the C library's
+// tolower is a call per character.
+constexpr unsigned AsciiLower(unsigned c)
+{
+    return c - 'A' < 26u ? c + ('a' - 'A') : c;
+}
+
+// Whether the name that starts at rest[at] (after a separator, or at the start) is an
+// ordinary one: not empty, not "." and not "..". A separator at the very end, which closes a
+// folder path, starts no name and is ordinary too.
+template <typename In>
+bool OrdinaryNameAt(const In* rest, size_t at, size_t length, char separator)
+{
+    if (at == length)
+        return at > 0;
+    const auto ends = [&](size_t k) { return k == length || rest[k] == static_cast<In>(separator); };
+    if (rest[at] == static_cast<In>(separator))
+        return false;
+    return !(rest[at] == '.' && (ends(at + 1) || (rest[at + 1] == '.' && ends(at + 2))));
+}
+
 template <typename In>
 bool LeavesAsciiRoute(In c)
 {
@@ -1004,6 +1028,82 @@ public:
         mUsed = static_cast<size_t>(out - mOut);
         return at;
     }
+    // The rest of a path after its volume, [rest, rest + length), in the other form in one
+    // piece, each separator swapped for the other: when every name in it is ordinary (see
+    // OrdinaryNameAt, the separator being `separator`), every unit is ASCII and not 0 (a byte
+    // may be anything but 0 when bytes are written), and it fits with the end. Nearly every
+    // path a scan or relink converts is such a path. False with nothing taken otherwise (the
+    // buffer may have been written past what is used): the caller then goes name by name,
+    // which says what is wrong.
+    template <typename In>
+    bool PutOrdinaryRest(const In* rest, size_t length, char separator)
+    {
+        if (mUsed + length >= mSize || !OrdinaryNameAt(rest, 0, length, separator))
+            return false;
+        Unit* out = mOut + mUsed;
+        size_t i = 0;
+#if defined(__SSE2__)
+        // ':' ^ '/' swaps either separator for the other.
+        const __m128i swap = _mm_set1_epi8(':' ^ '/');
+        if constexpr (sizeof(In) == 1) {
+            for (; i + 16 <= length; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest + i));
+                const __m128i own = _mm_cmpeq_epi8(v, _mm_set1_epi8(separator));
+                const __m128i other = _mm_cmpeq_epi8(v, _mm_set1_epi8(separator == '/' ? ':' : '/'));
+                if constexpr (sizeof(Unit) > 1) {
+                    if (_mm_movemask_epi8(v) != 0)
+                        return false;  // a byte of 0x80 or more
+                }
+                for (unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(own)); marks != 0; marks &= marks - 1)
+                    if (!OrdinaryNameAt(rest, i + static_cast<size_t>(__builtin_ctz(marks)) + 1, length, separator))
+                        return false;
+                const __m128i swapped = _mm_xor_si128(v, _mm_and_si128(_mm_or_si128(own, other), swap));
+                if constexpr (sizeof(Unit) == 1) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapped);
+                } else {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(swapped, _mm_setzero_si128()));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8),
+                                     _mm_unpackhi_epi8(swapped, _mm_setzero_si128()));
+                }
+            }
+        } else if constexpr (sizeof(Unit) == 1) {
+            for (; i + 8 <= length; i += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest + i));
+                // A unit of 0 or of 0x80 and more: 0, above 0x7F, or below 0 as a signed value.
+                __m128i odd = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()), _mm_cmplt_epi16(v, _mm_setzero_si128()));
+                odd = _mm_or_si128(odd, _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F)));
+                if (_mm_movemask_epi8(odd) != 0)
+                    return false;
+                const __m128i bytes = _mm_packus_epi16(v, v);  // ASCII units: their low bytes
+                const __m128i own = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator));
+                const __m128i other = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator == '/' ? ':' : '/'));
+                for (unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(own)) & 0xFFu; marks != 0;
+                     marks &= marks - 1)
+                    if (!OrdinaryNameAt(rest, i + static_cast<size_t>(__builtin_ctz(marks)) + 1, length, separator))
+                        return false;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_xor_si128(bytes, _mm_and_si128(_mm_or_si128(own, other), swap)));
+            }
+        }
+#endif
+        const char other = separator == '/' ? ':' : '/';
+        for (; i < length; ++i) {
+            const In c = rest[i];
+            if constexpr (sizeof(In) > 1 || sizeof(Unit) > 1) {
+                if (c == 0 || static_cast<unsigned>(c) >= 0x80)
+                    return false;
+            }
+            if (c == static_cast<In>(separator)) {
+                if (!OrdinaryNameAt(rest, i + 1, length, separator))
+                    return false;
+                out[i] = static_cast<Unit>(other);
+            } else {
+                out[i] = c == static_cast<In>(other) ? static_cast<Unit>(separator) : static_cast<Unit>(c);
+            }
+        }
+        mUsed += length;
+        return true;
+    }
     void MarkNotAscii() { mNotAscii = true; }
     bool NotAscii() const { return mNotAscii; }
     size_t Used() const { return mUsed; }
@@ -1054,8 +1154,8 @@ bool IsRootVolumeText(const In* from, const In* to)
     } else {
         // Units that reach here are ASCII.
         for (size_t i = 0; i < root.size(); ++i) {
-            const unsigned char x = static_cast<unsigned char>(from[i]), y = static_cast<unsigned char>(root[i]);
-            if (y >= 0x80 || tolower(x) != tolower(y))
+            const unsigned x = static_cast<unsigned>(from[i]), y = static_cast<unsigned char>(root[i]);
+            if (y >= 0x80 || AsciiLower(x) != AsciiLower(y))
                 return false;
         }
         return true;
@@ -1090,6 +1190,10 @@ OSErr ColonToPosix(const In* colon, const In* end, char* out, size_t outSize, bo
     posix.Put('/');
     if (stop == end)
         return posix.Finish();
+    if constexpr (sizeof(In) > 1) {
+        if (posix.PutOrdinaryRest(stop + 1, static_cast<size_t>(end - stop - 1), ':'))
+            return posix.Finish();
+    }
     const In* name = stop + 1;
     bool first = true;
     while (name != end) {
@@ -1134,6 +1238,8 @@ OSErr PosixToColon(const char* posixPath, PathOut<Unit>& colon)
     colon.Put(':');
     // One pass over the bytes: every box of a scan has its path converted. Empty names and
     // "." are left out, ".." is refused.
+    if (!colon.NotAscii() && colon.PutOrdinaryRest(posixPath + 1, strlen(posixPath + 1), '/'))
+        return colon.Finish();
     bool any = false;
     const char* at = posixPath + 1;
     while (*at != '\0' && !colon.NotAscii()) {
