@@ -31,13 +31,16 @@ bool AlreadyStandard(std::string_view p)
         return false;
     if (p.size() == 1)
         return true;
-    for (size_t i = 0; i < p.size(); ++i) {
-        if (p[i] != '/')
-            continue;
-        size_t j = i + 1;  // the element after this slash
-        auto endsAt = [&](size_t k) { return k == p.size() || p[k] == '/'; };
+    auto endsAt = [&](size_t k) { return k == p.size() || p[k] == '/'; };
+    // Only what follows each slash matters: the slashes are found by the C library's search.
+    for (size_t i = 0; i < p.size();) {
+        const void* slash = memchr(p.data() + i, '/', p.size() - i);
+        if (slash == nullptr)
+            break;
+        const size_t j = static_cast<size_t>(static_cast<const char*>(slash) - p.data()) + 1;  // the element after it
         if (endsAt(j) || (p[j] == '.' && (endsAt(j + 1) || (p[j + 1] == '.' && endsAt(j + 2)))))
             return false;
+        i = j;
     }
     return true;
 }
