@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UString.h"
@@ -34,21 +37,44 @@ long AtLeastMinimum(long n)
     return n > kMinUnits ? n : kMinUnits;
 }
 
-// Units of text before its zero unit, counting no further than max units.
+// Units of text before its zero unit, counting no further than max units. Each unit is read
+// on its own (the caller's buffer may end at its zero unit), four to a turn of the loop.
 long BoundedLength(const unsigned short* text, long max)
 {
     long n = 0;
+    for (; n + 4 <= max; n += 4) {
+        if (text[n] == 0)
+            return n;
+        if (text[n + 1] == 0)
+            return n + 1;
+        if (text[n + 2] == 0)
+            return n + 2;
+        if (text[n + 3] == 0)
+            return n + 3;
+    }
     while (n < max && text[n] != 0)
         ++n;
     return n;
 }
 
-// BoundedLength for the string's own storage, which holds max units and one more: four units
-// are looked at a time while all four lie inside it, and the unit that ends the text is
-// then found one by one. Not for a caller's text, whose buffer may end at its zero unit.
+// BoundedLength for the string's own storage, which holds max units and one more: eight
+// (else four) units are looked at a time while all of them lie inside it, and the unit that
+// ends the text is then found among them. Not for a caller's text, whose buffer may end at
+// its zero unit.
 long StoredLength(const unsigned short* text, long max)
 {
     long n = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; n + 8 <= max + 1; n += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
+        const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero));
+        if (zeros != 0) {
+            const long at = n + __builtin_ctz(static_cast<unsigned>(zeros)) / 2;
+            return at < max ? at : max;
+        }
+    }
+#endif
     for (; n + 4 <= max; n += 4)
         if (ZIM_AnyZeroUnit(ZIM_FourUnits(text + n)))
             break;  // a zero unit among these four
@@ -74,9 +100,17 @@ void IUNI_WString::Init()
 // fits, so the block is there and stays where it is from the start.
 IUNI_WString::IUNI_WString()
 {
-    short err = CreateData(kMinUnits);
-    if (err != 0)
-        ZIM_CONSTRUCT_FAILED_ERR(this, err);  // the text is the empty mNoText, not to be used
+    // CreateData's work for a string that has no storage yet, without its tests: every wide
+    // string a record keeps is made so.
+    Handle block = NewHandleClear(kMinUnits * 2);
+    if (block == nullptr) {
+        // The memory manager names the failure; the text is the empty mNoText, not to be used.
+        OSErr err = MemError();
+        ZIM_CONSTRUCT_FAILED_ERR(this, ZIM_Fail(err != noErr ? err : static_cast<OSErr>(memFullErr)));
+        return;
+    }
+    mStorage = block;
+    mBuffer = reinterpret_cast<unsigned short*>(*block);
 }
 
 IUNI_WString::~IUNI_WString()
@@ -100,7 +134,9 @@ short IUNI_WString::CreateData(long n)
     // The string holds the memory manager's block itself: a wrapper object per text would
     // cost an allocation and a pointer chase for every text a record keeps. Nothing outside
     // the string resizes the block, so its address only changes when the string grows it.
-    Handle block = NewHandle(units * 2);
+    // Its bytes come zeroed: the room holds zeros, so a unit a caller writes into it ends at
+    // the next unit.
+    Handle block = NewHandleClear(units * 2);
     if (block == nullptr) {
         // The memory manager names the failure.
         OSErr err = MemError();
@@ -111,8 +147,6 @@ short IUNI_WString::CreateData(long n)
         DisposeHandle(mStorage);
     mStorage = block;
     mBuffer = reinterpret_cast<unsigned short*>(*block);
-    // The room holds zeros: a unit a caller writes into it ends at the next unit.
-    memset(mBuffer, 0, static_cast<size_t>(units) * 2);
     return 0;
 }
 
@@ -244,9 +278,20 @@ short IUNI_WString::Set(unsigned short* text, long n)
         return 0;
     // Never more units than the text holds before its end: a count beyond it would read
     // past the caller's buffer.
-    n = n < 0 ? ZIM_StrLenW(text) : BoundedLength(text, n);
-    long at = PointsIntoStorage(text) ? text - mBuffer : -1;
-    if (n > Capacity()) {
+    return SetMeasured(text, n < 0 ? ZIM_StrLenW(text) : BoundedLength(text, n));
+}
+
+short IUNI_WString::SetMeasured(unsigned short* text, long n)
+{
+    // The room is asked of the memory manager once, for both tests: whether the text lies in
+    // the storage, and whether it fits.
+    const long capacity = Capacity();
+    const uintptr_t from = reinterpret_cast<uintptr_t>(text);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(mBuffer);
+    const long at = mStorage != nullptr && from >= base && from < base + static_cast<uintptr_t>(capacity + 1) * 2
+                        ? text - mBuffer
+                        : -1;
+    if (n > capacity) {
         // The whole text is known: the storage takes its size, not the growth slack.
         short err = Grow(n, false);
         if (err != 0)
@@ -257,6 +302,19 @@ short IUNI_WString::Set(unsigned short* text, long n)
     memmove(mBuffer, text, static_cast<size_t>(n) * 2);
     mBuffer[n] = 0;
     return 0;
+}
+
+short IUNI_WString::SetFrom(IUNI_WString& other)
+{
+    if (&other == this)
+        return mBuffer == nullptr ? kZIMErr_OutOfMemory : 0;
+    // The other string's length is measured in its own storage, the zero unit that ends it
+    // lies inside that block; the text is then copied as Set copies it.
+    if (mBuffer == nullptr)
+        return kZIMErr_OutOfMemory;
+    if (other.mBuffer == nullptr)
+        return 0;
+    return SetMeasured(other.mBuffer, other.Len());
 }
 
 long IUNI_WString::Add(unsigned short* text, long offset)

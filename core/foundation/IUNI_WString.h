@@ -64,6 +64,9 @@ public:
     short SetUTF8(char* text) override;
     short SetValue(long value) override;
     virtual short SetResTxt(long list, long index);
+    // Set from the other string's text, measured in its own storage (not found again unit by
+    // unit): the same text and answers as Set(other.Get(), -1).
+    short SetFrom(IUNI_WString& other);
     // Removes count units at offset; a range past the end stops at the end.
     void Del(long offset, long count) override;
     // The Add family answers the new length (the old one when the text could not grow).
@@ -162,6 +165,8 @@ protected:
     long Capacity();
     // True when p points into the storage block (such a source moves with the block).
     bool PointsIntoStorage(const unsigned short* p);
+    // Set for a text of n units known to end there (or hold no zero unit before).
+    short SetMeasured(unsigned short* text, long n);
     // Deletes the conversion string and makes a new, empty one; null when it cannot be made.
     CString* NewConversion();
     // The text converted by CString::SetUTF from UTF-16 to the target flag, in a new

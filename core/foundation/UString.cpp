@@ -48,7 +48,9 @@ const long kMaxChars = (LONG_MAX - 4096 - kSizeSlack) / 4;
 // ---------------------------------------------------------------------------------------
 // Construction
 
-short CString::MakeStorage(long blockBytes)
+// MakeStorage and CreateData serve ConstructStorage alone, which every constructor calls:
+// made part of it, the steps between cost nothing.
+inline short CString::MakeStorage(long blockBytes)
 {
     // The string holds the memory manager's block itself: a wrapper object per text would
     // cost an allocation and a pointer chase for every text a record keeps.
@@ -66,7 +68,7 @@ short CString::MakeStorage(long blockBytes)
     return 0;
 }
 
-short CString::CreateData(long n)
+inline short CString::CreateData(long n)
 {
     if (n < 0)
         n = 0;
@@ -422,6 +424,18 @@ short CString::Set(char* s)
     if (s == nullptr || s == Get())
         return 0;
     long n = ZIM_StrLen(s);
+    if (mKeepBuffer && IsEightBit(mEncoding) && mData != nullptr && mText != nullptr) {
+        // A string that keeps its room takes text that fits without a resize: the block's
+        // size is asked once for whether the text lies in it and whether it fits (as SetSize
+        // would find it). A scan sets such a string for every box.
+        const long bytes = StorageBytes();
+        const uintptr_t at = reinterpret_cast<uintptr_t>(s);
+        const uintptr_t base = reinterpret_cast<uintptr_t>(mText);
+        if ((at < base || at >= base + static_cast<uintptr_t>(bytes)) && n < bytes) {
+            memcpy(mText, s, static_cast<size_t>(n + 1));
+            return 0;
+        }
+    }
     if (PointsIntoStorage(s)) {
         // A tail of our own text: move it to the front before the block is resized (and
         // possibly moved), which would leave s pointing at freed memory.

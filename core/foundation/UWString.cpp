@@ -104,7 +104,7 @@ short CWString::Set(CString& text)
 
 short CWString::Set(CWString& other)
 {
-    return mEngine.Set(other.Get(), -1);
+    return mEngine.SetFrom(other.mEngine);
 }
 
 long CWString::Add(CString& text)

@@ -89,10 +89,13 @@ void CInXPBoxScanner::EndWalk()
 
 short CInXPBoxScanner::NextBox()
 {
+    // The layer's name is emptied where the walk stops or tests a box (KeepBox), not for each
+    // box passed over on the way.
     mCurrentBox = 0;
-    mCurrentLayer.SetNil();
-    if (!HasHostObjects() || mEnded || mReplaying)
+    if (!HasHostObjects() || mEnded || mReplaying) {
+        mCurrentLayer.SetNil();
         return 0;
+    }
     for (;;) {
         while (mPageIterator != nullptr || mMasterIterator != nullptr) {
             if (mPageIterator != nullptr) {
@@ -122,7 +125,6 @@ short CInXPBoxScanner::NextBox()
             if (KeepBox(mCurrentBox) != 0)
                 return 1;
             mCurrentBox = 0;
-            mCurrentLayer.SetNil();
         }
         if (mAllDocs == 0 || !TurnToNextDoc())
             break;

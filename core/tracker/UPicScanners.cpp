@@ -210,13 +210,18 @@ ZIMErr CPicScanners::ValidateBox()
 
 ZIMErr CPicScanners::CurrentBoxState(long* state)
 {
+    return CurrentBoxStateOf(state, nullptr);
+}
+
+ZIMErr CPicScanners::CurrentBoxStateOf(long* state, IOS_PictureBox* bound)
+{
     *state = 0;
     if (mpBoxScanner == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     const long box = mpBoxScanner->GetCurrentBox();
     const long doc = mpBoxScanner->GetCurrentDoc();
     if (box != mStateBox || doc != mStateDoc) {
-        IOS_PictureBox* picture = ScanBoxBoundTo(box);
+        IOS_PictureBox* picture = bound != nullptr ? bound : ScanBoxBoundTo(box);
         mBoxState = picture != nullptr ? picture->GetPictureState() : 0;
         mBoxStateError = picture != nullptr ? 0 : kZIMErr_NotFound;
         mStateBox = box;
@@ -315,8 +320,9 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     }
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one
+    // The scan's picture-box object is still bound to the box: its path was read through it.
     long state = 0;
-    if (CurrentBoxState(&state) != 0)
+    if (CurrentBoxStateOf(&state, picture) != 0)
         return 1;
     if (mKeepScannedBoxes)
         mScannedBoxes.back().embedded = state == kPictureStateEmbedded ? 1 : 0;

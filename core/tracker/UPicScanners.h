@@ -267,6 +267,9 @@ private:
     // The scan's picture-box object bound to box, made on first use; null when the host has
     // none.
     IOS_PictureBox* ScanBoxBoundTo(long box);
+    // CurrentBoxState with the scan's picture-box object already bound to the current box
+    // (null: bound here when the state must be asked).
+    ZIMErr CurrentBoxStateOf(long* state, IOS_PictureBox* bound);
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
     InXP_Owned<IOS_FileSystem> mFolderScan;  // the disk search's folder

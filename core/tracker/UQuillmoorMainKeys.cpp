@@ -2,6 +2,7 @@
 // which a wanted picture and a found file meet.
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "IOS_PictureBox.h"
 #include "foundation/ZIM_FileNames.h"
@@ -51,7 +52,12 @@ long FirstDot(const Char* text, long len)
 
 CQuillmoorMain* QM_Product()
 {
-    return dynamic_cast<CQuillmoorMain*>(gOS_ZIMMainPtr);
+    // The product object itself is known by its type at once; anything else (a derived
+    // product, or one still being built) is asked of the cast.
+    COS_ZIMMain* main = gOS_ZIMMainPtr;
+    if (main != nullptr && typeid(*main) == typeid(CQuillmoorMain))
+        return static_cast<CQuillmoorMain*>(main);
+    return dynamic_cast<CQuillmoorMain*>(main);
 }
 
 long CQuillmoorMain::GetValidFilePathFromBoxW(long box, CWString& path, short withEmbedded)

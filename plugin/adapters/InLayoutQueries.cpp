@@ -29,11 +29,16 @@ lh::Database* inGetDocumentByHandle(long handle)
         return app.FrontDocument();
     if (handle < INT32_MIN || handle > INT32_MAX)
         return nullptr;
-    lh::Database* db = lh::Database::FromHandle(static_cast<int32_t>(handle));
     // Only a document the application has open: the registry also knows databases of others.
-    for (long i = 0; db != nullptr && i < app.DocumentCount(); ++i)
-        if (app.DocumentAt(i) == db)
+    // An open document answers to its own handle, which no other database has, so the open
+    // ones are asked for it directly: every box of a scan and a relink looks its document up.
+    const int32_t wanted = static_cast<int32_t>(handle);
+    const long count = app.DocumentCount();
+    for (long i = 0; i < count; ++i) {
+        lh::Database* db = app.DocumentAt(i);
+        if (db != nullptr && db->Handle() == wanted)
             return db;
+    }
     return nullptr;
 }
 

@@ -1,7 +1,10 @@
 // UInLayer.cpp — CInLayer: layer of a box, layer states by name, the walk over the names.
 #include "InLayer.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "IOS_String.h"
@@ -13,11 +16,19 @@
 namespace {
 
 // ASCII text reads the same in UTF-8 and in the system encoding: the scan asks every box's
-// layer by name, and most names need no conversion.
-bool IsAscii(const char* text)
+// layer by name, and most names need no conversion. The n bytes of text are looked at eight
+// at a time.
+bool IsAscii(const char* text, size_t n)
 {
-    for (; *text != 0; ++text)
-        if (static_cast<unsigned char>(*text) >= 0x80)
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        memcpy(&word, text + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     return true;
 }
@@ -25,7 +36,7 @@ bool IsAscii(const char* text)
 // The 8-bit form of a host name, handed to the core's string.
 void SetName(IOS_String* out, const std::string& utf8)
 {
-    if (IsAscii(utf8.c_str())) {
+    if (IsAscii(utf8.c_str(), strlen(utf8.c_str()))) {
         out->Set(const_cast<char*>(utf8.c_str()));
         return;
     }
@@ -42,8 +53,10 @@ lh::UIDRef CInLayer::GetLayerByName(const char* name)
         return lh::UIDRef();
     // An ASCII name is its UTF-8 and is looked up without a copy: the scan asks this of
     // every box.
-    const lh::UID layer = IsAscii(name) ? lh::LayerByName(*db, name)
-                                        : lh::LayerByName(*db, lh::HostString::FromSystem(name).GetUTF8());
+    const std::string_view text(name);
+    const lh::UID layer = IsAscii(text.data(), text.size())
+                              ? lh::LayerByName(*db, text)
+                              : lh::LayerByName(*db, lh::HostString::FromSystem(name).GetUTF8());
     return layer == lh::kInvalidUID ? lh::UIDRef() : lh::UIDRef{db, layer};
 }
 

@@ -70,7 +70,8 @@ long CInPictureBox::GetPictureState()
     lh::UID picture = FirstChild(*db, mBox);
     if (picture == lh::kInvalidUID || db->GetClass(picture) != lh::kImageClass)
         return kPictureStateNone;
-    lh::UID resource = QueryLinkResourceFromImage(*db, picture);
+    // An image, as QueryLinkResourceFromImage would find again: its link is asked at once.
+    lh::UID resource = lh::LinkOfPicture(*db, picture);
     if (resource == lh::kInvalidUID)
         return kPictureStateNone;
     // The host works the state out from the file on disk as it is now.

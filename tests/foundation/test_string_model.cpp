@@ -142,6 +142,25 @@ TEST(StringSizing, KeepBufferNeverShrinksAndGrowsWithSlack)
     EXPECT_EQ(s.GetSize(), before + 1 + 4096 + 3);
 }
 
+TEST(StringSizing, KeepBufferSetTakesWhatFitsInItsRoomAndGrowsForMore)
+{
+    CString s(nullptr, 8, 1);
+    const long room = s.GetSize();
+    const std::string full(static_cast<size_t>(room), 'x');
+    EXPECT_EQ(s.Set(const_cast<char*>(full.c_str())), 0);
+    EXPECT_EQ(s.Get(), full) << "a text as long as the room fits it";
+    EXPECT_EQ(s.GetSize(), room);
+    EXPECT_EQ(s.Set(T("abc")), 0);
+    EXPECT_STREQ(s.Get(), "abc");
+    EXPECT_EQ(s.GetSize(), room) << "the room stays";
+    EXPECT_EQ(s.Set(s.Get() + 1), 0);
+    EXPECT_STREQ(s.Get(), "bc") << "its own tail";
+    const std::string more(static_cast<size_t>(room + 1), 'y');
+    EXPECT_EQ(s.Set(const_cast<char*>(more.c_str())), 0);
+    EXPECT_EQ(s.Get(), more);
+    EXPECT_EQ(s.GetSize(), room + 1 + 4096 + 3) << "grown with the slack";
+}
+
 TEST(StringSizing, WideEncodingsCountCapacityInUnits)
 {
     CString s;

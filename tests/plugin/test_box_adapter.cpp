@@ -12,6 +12,7 @@
 #include "layouthost/LHPages.h"
 #include "layouthost/LHSession.h"
 #include "plugin_test_support.h"
+#include "test_string.h"
 
 namespace {
 
@@ -172,12 +173,24 @@ TEST_F(Boxes, MoveToLayerByNameAndLayerStates)
     EXPECT_EQ(lh::ItemLayer(*db, f1), umlaut);
 
     CInLayer layers;
+    plugin_test::TestString named;
+    ASSERT_EQ(layers.GetBoxLayer(f1, &named), 0);
+    EXPECT_EQ(named.Text(), "\x86" "ber") << "handed out in the system encoding";
+    // Names are looked at eight bytes at a time: a character outside ASCII far into a long
+    // name still makes it converted, both ways.
+    lh::UID longName = lh::NewDocumentLayer(*db, "Bilder und Texte \xC3\x9C" "bersicht");
+    ASSERT_EQ(box.MoveToLayer(const_cast<char*>("Bilder und Texte \x86" "bersicht")), 0);
+    EXPECT_EQ(lh::ItemLayer(*db, f1), longName);
+    db->Get(longName)->locked = true;
+    ASSERT_EQ(layers.GetBoxLayer(f1, &named), 0);
+    EXPECT_EQ(named.Text(), "Bilder und Texte \x86" "bersicht");
     struct Case {
         const char* name;
         short visible, locked;
     };
     db->Get(layer)->locked = true;
-    for (const Case& c : {Case{"Top", 0, 0}, Case{"Layer 1", 1, 1}, Case{"\x86" "ber", 1, 0}, Case{"Nowhere", 0, 0}}) {
+    for (const Case& c : {Case{"Top", 0, 0}, Case{"Layer 1", 1, 1}, Case{"\x86" "ber", 1, 0}, Case{"Nowhere", 0, 0},
+                          Case{"Bilder und Texte \x86" "bersicht", 1, 1}, Case{"Bilder und Texte Ubersicht", 0, 0}}) {
         EXPECT_EQ(layers.IsLayerVisible(const_cast<char*>(c.name)), c.visible) << c.name;
         EXPECT_EQ(layers.IsLayerLocked(const_cast<char*>(c.name)), c.locked) << c.name;
     }

@@ -85,6 +85,25 @@ TEST_F(ItemHelpers, FrontDocumentReferenceAndInvalidationFollowTheFrontWindow)
     EXPECT_EQ(inSelectBox(a), -1);
 }
 
+TEST_F(ItemHelpers, DocumentByHandleFindsOnlyOpenDocuments)
+{
+    lh::Application& app = lh::Application::Get();
+    lh::Database* second = app.NewDocument("second");
+    const long first = inGetDocumentHandle(db);
+    const long back = inGetDocumentHandle(second);
+    EXPECT_EQ(inGetDocumentByHandle(first), db);  // behind the front window
+    EXPECT_EQ(inGetDocumentByHandle(back), second);
+    EXPECT_EQ(inGetDocumentByHandle(-1), app.FrontDocument());
+    // A database the registry knows but the application has not open is nobody's document.
+    lh::Database loose;
+    EXPECT_EQ(lh::Database::FromHandle(loose.Handle()), &loose);
+    EXPECT_EQ(inGetDocumentByHandle(loose.Handle()), nullptr);
+    EXPECT_EQ(inGetDocumentByHandle(static_cast<long>(INT32_MAX) + 1 + first), nullptr);
+    app.CloseDocument(second);
+    EXPECT_EQ(inGetDocumentByHandle(back), nullptr);
+    EXPECT_EQ(inGetDocumentByHandle(first), db);
+}
+
 TEST_F(ItemHelpers, RotationTurnsTheCoreAngleTheHostWayAboutTheReferencePoint)
 {
     // Two items turn about the top-left of their stroke bounds together, (100, 100).

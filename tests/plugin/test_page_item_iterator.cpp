@@ -233,4 +233,27 @@ TEST_F(PageItems, ExpandingAListWorksOnItsOwnDatabase)
     EXPECT_EQ(list.UIDs(), (std::vector<lh::UID>{f2, f3, f5, f4}));
 }
 
+TEST_F(PageItems, ExpandingPassesOverWhatTheListHoldsBeforeOrAfterTheItem)
+{
+    const lh::UID image = db->Get(f1)->children.front();
+    struct Case {
+        const char* what;
+        std::vector<lh::UID> list, expanded;
+    };
+    for (const Case& c : {
+             // f2 stands after its group: only f3 comes out of the group.
+             Case{"member listed after its group", {f1, g1, f2}, {image, f1, f3, f2}},
+             // f2 stands before its group: the group's f2 is left out as well.
+             Case{"member listed before its group", {f2, g1}, {f2, f3}},
+             // The second f4 brings f5 in; the first finds it there.
+             Case{"an item twice", {f4, f4}, {f4, f5, f4}},
+             Case{"a content listed before its frame", {f5, f4}, {f5, f4}},
+         }) {
+        lh::UIDList list(db, c.list);
+        CInSpecial::ExpandItems(list, 0);
+        EXPECT_EQ(list.UIDs(), c.expanded) << c.what;
+        EXPECT_EQ(list.GetDataBase(), db) << c.what;
+    }
+}
+
 }  // namespace

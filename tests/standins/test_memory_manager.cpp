@@ -72,7 +72,14 @@ TEST(MemoryManager, BlocksOfEverySizeStartZeroedAlignedAndKeepTheirBytes)
         Handle again = NewHandle(n);
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(std::string(*again, bytes.size()), std::string(bytes.size(), '\0'));
+        memset(*again, 'x', bytes.size());
         DisposeHandle(again);
+        // The wide strings take their zeroed room from the cleared form alone.
+        Handle cleared = NewHandleClear(n);
+        ASSERT_NE(cleared, nullptr);
+        EXPECT_EQ(GetHandleSize(cleared), n);
+        EXPECT_EQ(std::string(*cleared, bytes.size()), std::string(bytes.size(), '\0'));
+        DisposeHandle(cleared);
     }
     EXPECT_EQ(qm_testing::LiveHandleCount(), live);
 }

@@ -103,7 +103,12 @@ char* InlineBytes(Block* b)
 // with a few wide stores: a string instruction's start-up would cost more than the stores.
 void ZeroRoom(char* room, size_t bytes)
 {
-    for (size_t at = 0; at < bytes; at += 16)
+    // Four stores to a turn while 64 bytes remain (a wide string's 128 bytes take two turns),
+    // then one at a time.
+    size_t at = 0;
+    for (; at + 64 <= bytes; at += 64)
+        memset(room + at, 0, 64);
+    for (; at < bytes; at += 16)
         memset(room + at, 0, 16);
 }
 
