@@ -1,9 +1,11 @@
 // UPicScannersSearch.cpp — CPicScanners, disk side: the search of the settings set's folders
 // for files named like the records (by match key, or by the wildcard rule), one file per
 // call; the walk over the candidates found; the automatic choice one record per call.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <typeinfo>
 #include <vector>
@@ -103,11 +105,13 @@ namespace {
 // (null when it is none). Entries and records lie anywhere in memory, and each record is
 // reached only through its entry: an entry is asked of the processor some entries ahead, its
 // record a few entries later, and with parts the parts of the record that a search changes,
-// so that they arrive while the entries before them are visited.
+// so that they arrive while the entries before them are visited. The entries are gathered
+// into room for about `expected` of them.
 template <class Visit>
-void VisitRecords(CZIMUniNamedArray* array, bool parts, Visit visit)
+void VisitRecords(CZIMUniNamedArray* array, bool parts, size_t expected, Visit visit)
 {
     std::vector<ZIM_UNIVERSAL_NAMED_DATA_REC*> entries;
+    entries.reserve(expected);
     for (long i = 0;; ++i) {
         ZIM_UNIVERSAL_NAMED_DATA_REC* rec = array->GetData(i);
         if (rec == nullptr)
@@ -136,8 +140,8 @@ ZIMErr CPicScanners::CleanupHDSearch()
 {
     if (mAllBoxes == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    mAllBoxes->SetupNextName();
-    VisitRecords(mAllBoxes.get(), true, [](ZIM_UNIVERSAL_NAMED_DATA_REC*, CPictureArray* record) {
+    const long count = mAllBoxes->SetupNextName();
+    VisitRecords(mAllBoxes.get(), true, static_cast<size_t>(std::max(count, 0L)), [](ZIM_UNIVERSAL_NAMED_DATA_REC*, CPictureArray* record) {
         if (record == nullptr)
             return;
         record->mFiles.DeleteAllItems(kCandidateArray);
@@ -224,6 +228,23 @@ bool PlainNameHash(const char* name, size_t length, const QMNameFold& fold, uint
     return QMPlainNameHash(name, length, fold, hash);
 }
 
+// Whether the key is a plain record name as IsPlainRecordName tells, eight bytes at a time:
+// the test the listings ask of a key whose length no record name has.
+bool IsPlainKey(const char* name, size_t length)
+{
+    using namespace qm_name_hash;
+    if (length == 0 || length > static_cast<size_t>(kZIMNamedArrayMaxName))
+        return false;
+    constexpr uint64_t kColons = ':' * kOnes;
+    for (size_t i = 0; i < length; i += 8) {
+        // The zeros after a short word's end are no ':' (w ^ kColons leaves them 0x3A).
+        const uint64_t w = LoadWord(name + i, length - i < 8 ? length - i : 8);
+        if ((w & kHighs) != 0 || HasZeroByte(w ^ kColons))
+            return false;
+    }
+    return true;
+}
+
 bool IsAscii(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
@@ -236,17 +257,26 @@ bool IsAscii(const char* text, size_t length)
 void CPicScanners::BuildNameFilter()
 {
     mNameFold.Load();
+    // Room for the records the search counted, or the last set held.
+    const size_t expected = static_cast<size_t>(std::max({mRecordCount, mNameBitsCount, 0L}));
     std::vector<uint64_t> hashes;
     std::vector<CPictureArray*> records;
     std::vector<size_t> offsets;
+    hashes.reserve(expected);
+    records.reserve(expected);
+    offsets.reserve(expected);
     mNamePool.clear();
+    mNamePool.reserve(expected * 16);
+    std::fill(std::begin(mNameLengths), std::end(mNameLengths), 0);
     if (mAllBoxes != nullptr) {
-        VisitRecords(mAllBoxes.get(), false, [&](ZIM_UNIVERSAL_NAMED_DATA_REC* rec, CPictureArray* record) {
+        VisitRecords(mAllBoxes.get(), false, expected, [&](ZIM_UNIVERSAL_NAMED_DATA_REC* rec, CPictureArray* record) {
             const size_t length = strlen(rec->name);
             hashes.push_back(QMFoldedNameHash(rec->name, length, mNameFold));
             records.push_back(record);
             offsets.push_back(mNamePool.size());
             mNamePool.append(rec->name, length + 1);
+            if (length < 64 * std::size(mNameLengths))
+                mNameLengths[length / 64] |= uint64_t{1} << (length % 64);
         });
     }
     size_t bits = kMinNameBits;
@@ -349,8 +379,14 @@ bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length
         return true;
     // The set was brought up to date with the records when the folder's walk began.
     const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
+    if (scanner->mNameBits.empty())
+        return true;
+    // A plain key is its record name byte for byte: of a length that no record name has, it
+    // is no record's, and only its bytes are looked at to tell that it is plain.
+    if (!scanner->NameLengthHas(key))
+        return !IsPlainKey(name, key);
     uint64_t hash = 0;
-    if (scanner->mNameBits.empty() || !PlainNameHash(name, key, scanner->mNameFold, &hash))
+    if (!PlainNameHash(name, key, scanner->mNameFold, &hash))
         return true;
     if (!scanner->NameBitsHave(hash))
         return false;
@@ -378,6 +414,10 @@ void CPicScanners::SetFolderScan(IOS_FileSystem* scan)
     mWalker = dynamic_cast<IMAC_FileSystem*>(scan);
     mListingFiltered = false;
     mEntryNameSet = false;
+    mEntryIsFile = false;
+    mEntryPathUTF8 = false;
+    mEntryNameAt = std::string::npos;
+    mEntryNameAscii = -1;
 }
 
 ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
@@ -483,10 +523,12 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
         TakeEntry();
         // A file whose path is not valid UTF-8 (a folder's name on the way, or its own) is
         // listed as the user sees its name, but no path names it for a relink: it is counted
-        // so that the user learns of it.
-        if ((info & kOSInfoFolder) == 0 && mWalker != nullptr && !mWalker->WalkEntryPathIsUTF8())
+        // so that the user learns of it. What the path is is told once for the entry.
+        mEntryIsFile = (info & kOSInfoFolder) == 0;
+        mEntryPathUTF8 = mEntryIsFile && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8();
+        if (mEntryIsFile && mWalker != nullptr && !mEntryPathUTF8)
             ++mUnusable;
-        if ((info & kOSInfoFolder) == 0)
+        if (mEntryIsFile)
             break;
         // The walk itself descends into it.
         if (logging) {
@@ -521,6 +563,10 @@ void CPicScanners::TakeEntry()
 {
     mEntryNameSet = false;
     mEntryCandidate = nullptr;
+    mEntryIsFile = false;
+    mEntryPathUTF8 = false;
+    mEntryNameAt = std::string::npos;
+    mEntryNameAscii = -1;
     if (mWalker != nullptr) {
         mEntryPathDue = true;
         return;
@@ -537,7 +583,8 @@ CWString& CPicScanners::GetEntryPath()
         // The folder GetPath answers for the entry, converted as GetPath converts it; the
         // entries of one folder share it, so it is converted again only when it changes.
         const std::string& posix = mWalker->WalkEntryPath();
-        const size_t folder = mWalker->WalkEntryFolderLength();
+        // A file's folder ends at the '/' before its name (the root's files: at the root).
+        const size_t folder = mEntryIsFile ? std::max<size_t>(EntryNameStart(), 2) - 1 : mWalker->WalkEntryFolderLength();
         if (mEntryFolder.size() != folder || posix.compare(0, folder, mEntryFolder) != 0) {
             mEntryFolder.assign(posix, 0, folder);
             IMAC_SetPathInStyle(mEntryPath.GetIOS_WString(), mEntryFolder, kOSPathStyleColon);
@@ -562,21 +609,32 @@ const std::u16string& CPicScanners::EntryPathPrefix()
     return mEntryPrefix;
 }
 
+size_t CPicScanners::EntryNameStart()
+{
+    if (mEntryNameAt == std::string::npos) {
+        // The name follows the path's last '/', looked for from the end.
+        const std::string& posix = mWalker->WalkEntryPath();
+        const void* slash = memrchr(posix.data(), '/', posix.size());
+        mEntryNameAt = slash != nullptr ? static_cast<size_t>(static_cast<const char*>(slash) - posix.data()) + 1 : 0;
+    }
+    return mEntryNameAt;
+}
+
 void CPicScanners::AppendEntryName(std::u16string& units)
 {
     if (!mEntryNameSet && mWalker != nullptr) {
         // The name as the user sees it is the listed one with its ':' shown as '/': for a
         // name all in ASCII, its bytes as they are.
         const std::string& posix = mWalker->WalkEntryPath();
-        const size_t start = posix.rfind('/') + 1;
+        const size_t start = EntryNameStart();
         const size_t length = posix.size() - start;
-        if (length > 0 && IsAscii(posix.data() + start, length)) {
+        const char* name = posix.data() + start;
+        if (length > 0 && (mEntryNameAscii >= 0 ? mEntryNameAscii != 0 : IsAscii(name, length))) {
             const size_t at = units.size();
             units.resize(at + length);
-            for (size_t i = 0; i < length; ++i) {
-                const char c = posix[start + i];
-                units[at + i] = c == ':' ? u'/' : static_cast<char16_t>(c);
-            }
+            char16_t* out = units.data() + at;
+            for (size_t i = 0; i < length; ++i)
+                out[i] = name[i] == ':' ? u'/' : static_cast<char16_t>(name[i]);
             return;
         }
     }
@@ -626,7 +684,9 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     bool bySeconds = false;  // the date is kept as its seconds, its text made when shown
     unsigned long seconds = 0;
     ZIMBool placeable = 0;
-    if (mDeferReads && mProbe != nullptr && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8()) {
+    // The walk's path of the entry, when it names the file (told when the entry was taken).
+    const bool walkPath = mWalker != nullptr && mEntryIsFile && mEntryPathUTF8;
+    if (mDeferReads && mProbe != nullptr && walkPath) {
         UTCDateTime date;
         placeable = mWalker->WalkEntryFileDate(date) == 0 ? 1 : 0;
         // The text shows whole seconds only, so they alone are kept; but a date object set
@@ -641,7 +701,7 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         unread = placeable != 0;
     } else if (mProbe != nullptr) {
         // The walk stands at the file: the host opens it relative to its folder.
-        const int folder = mWalker != nullptr && mWalker->WalkEntryPathIsUTF8() ? mWalker->WalkEntryFolderDescriptor() : -1;
+        const int folder = walkPath ? mWalker->WalkEntryFolderDescriptor() : -1;
         placeable = mProbe->Test(pathText().Get(), &modified, folder);
     } else {
         placeable = record->PicIsPlaceableFile(pathText().Get());
@@ -663,7 +723,7 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     // which would resolve every folder of the path again. The two name the same item
     // whenever the path's text converts without loss.
     if (!bySeconds && modified.Len() == 0) {
-        if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
+        if (walkPath)
             ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
         else
             ZIM_GetModifyDateW(pathText(), modified);
@@ -700,15 +760,17 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
         // before anything is copied: nearly every entry of a search is no candidate. A name
         // all in ASCII is the name its key is made from in UTF-8 below, byte for byte.
         const std::string& posix = mWalker->WalkEntryPath();
-        const size_t start = posix.rfind('/') + 1;
+        const size_t start = EntryNameStart();
         const char* name = posix.data() + start;
         const size_t length = posix.size() - start;
         const size_t key = product->FileKeyLengthOfNameUTF8(name, length);
         if (IsPlainRecordName(name, key)) {
             if (LookUpPlainName(name, key, &found) == kNameAbsent || found == nullptr)
                 return 0;
-            if (IsAscii(name + key, length - key))
+            if (IsAscii(name + key, length - key)) {
+                mEntryNameAscii = 1;  // the key is plain, the rest ASCII
                 return AddCandidate(found, record, candidate);
+            }
             found = nullptr;
         }
     }
