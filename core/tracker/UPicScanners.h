@@ -247,6 +247,7 @@ private:
     // The test the walk's listings ask of each name (context: the scanner): false only when
     // no record has the key of a file of that name.
     static bool ListingMayWant(void* context, const char* name, size_t length);
+    bool ListingMayWantByHash(const char* name, size_t key) const;  // its test of a key's hash
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
     void ForgetBoxState()

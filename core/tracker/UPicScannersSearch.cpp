@@ -375,25 +375,29 @@ bool CPicScanners::NameBitsHave(uint64_t hash) const
 bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length)
 {
     auto* scanner = static_cast<CPicScanners*>(context);
-    if (scanner->mSearchProduct == nullptr)
-        return true;
     // The set was brought up to date with the records when the folder's walk began.
-    const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
-    if (scanner->mNameBits.empty())
+    if (scanner->mSearchProduct == nullptr || scanner->mNameBits.empty())
         return true;
+    const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
     // A plain key is its record name byte for byte: of a length that no record name has, it
     // is no record's, and only its bytes are looked at to tell that it is plain.
     if (!scanner->NameLengthHas(key))
         return !IsPlainKey(name, key);
+    return scanner->ListingMayWantByHash(name, key);
+}
+
+// Kept out of ListingMayWant, which most names leave at their length.
+__attribute__((noinline)) bool CPicScanners::ListingMayWantByHash(const char* name, size_t key) const
+{
     uint64_t hash = 0;
-    if (!PlainNameHash(name, key, scanner->mNameFold, &hash))
+    if (!PlainNameHash(name, key, mNameFold, &hash))
         return true;
-    if (!scanner->NameBitsHave(hash))
+    if (!NameBitsHave(hash))
         return false;
     // The file is looked up when the walk hands it out, a few files later: the table's slot
     // for it is asked for now.
-    if (!scanner->mNameSlots.empty())
-        __builtin_prefetch(&scanner->mNameSlots[hash & scanner->mNameSlotsMask]);
+    if (!mNameSlots.empty())
+        __builtin_prefetch(&mNameSlots[hash & mNameSlotsMask]);
     return true;
 }
 
@@ -585,7 +589,7 @@ CWString& CPicScanners::GetEntryPath()
         const std::string& posix = mWalker->WalkEntryPath();
         // A file's folder ends at the '/' before its name (the root's files: at the root).
         const size_t folder = mEntryIsFile ? std::max<size_t>(EntryNameStart(), 2) - 1 : mWalker->WalkEntryFolderLength();
-        if (mEntryFolder.size() != folder || posix.compare(0, folder, mEntryFolder) != 0) {
+        if (mEntryFolder.size() != folder || memcmp(posix.data(), mEntryFolder.data(), folder) != 0) {
             mEntryFolder.assign(posix, 0, folder);
             IMAC_SetPathInStyle(mEntryPath.GetIOS_WString(), mEntryFolder, kOSPathStyleColon);
             ++mEntryPathMade;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -287,6 +288,29 @@ TEST_F(DiskSearch, ASecondScanSearchesForItsOwnRecords)
     }
     ASSERT_EQ(mScanner->CountRecords(), 2);
     EXPECT_EQ(Search(), (Paths{"three.tif <- " + three}));
+}
+
+// Names of every length a record name can have meet their files, and names of the lengths
+// between them meet none: the listings drop names by the lengths the records' names have.
+TEST_F(DiskSearch, NamesOfEveryLengthMeetOnlyTheirOwnFiles)
+{
+    const size_t wanted[] = {1, 63, 64, 65, 127, 128, 200, 250};
+    const size_t others[] = {2, 62, 66, 126, 129, 201, 249};
+    std::vector<std::string> names;
+    Paths expected;
+    for (size_t length : wanted) {
+        names.push_back(std::string(length, 'a') + ".tif");
+        expected.push_back(names.back() + " <- " + File("n/" + std::string(length, 'a') + ".psd"));
+    }
+    for (size_t length : others)
+        File("n/" + std::string(length, 'a') + ".psd");
+    Document(names);
+    Folder("n");
+    Scan();
+    std::vector<std::string> found = Search();
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(DiskSearch, EntriesItCannotUseAreCounted)
