@@ -245,6 +245,32 @@ bool IsPlainKey(const char* name, size_t length)
     return true;
 }
 
+// Whether the first length bytes of a record name are those of a key, byte for byte when
+// exact, else through the fold; eight bytes are compared at a time, and a word of bytes all
+// below 0x80 is folded at once when the fold is plain ASCII.
+bool SameName(const char* held, const char* name, size_t length, const QMNameFold& fold, bool exact)
+{
+    using namespace qm_name_hash;
+    for (size_t i = 0; i < length; i += 8) {
+        const size_t count = length - i < 8 ? length - i : 8;
+        const uint64_t a = LoadWord(held + i, count);
+        const uint64_t b = LoadWord(name + i, count);
+        if (a == b)
+            continue;
+        if (exact)
+            return false;
+        if (fold.plainAscii && ((a | b) & kHighs) == 0) {
+            if (LowerAsciiWord(a) != LowerAsciiWord(b))
+                return false;
+            continue;
+        }
+        for (size_t j = i; j < i + count; ++j)
+            if (fold.byte[static_cast<unsigned char>(held[j])] != fold.byte[static_cast<unsigned char>(name[j])])
+                return false;
+    }
+    return true;
+}
+
 bool IsAscii(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
@@ -321,12 +347,7 @@ CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t 
             if (slot.record != nullptr)
                 slot.record->PrefetchCandidateParts();
             const char* held = mNamePool.data() + (slot.key & 0xFFFFFFFF) - 1;
-            bool same = held[length] == 0;
-            for (size_t i = 0; same && i < length; ++i)
-                same = exact ? held[i] == name[i]
-                             : mNameFold.byte[static_cast<unsigned char>(held[i])] ==
-                                   mNameFold.byte[static_cast<unsigned char>(name[i])];
-            if (same) {
+            if (held[length] == 0 && SameName(held, name, length, mNameFold, exact)) {
                 *record = slot.record;
                 return kNameFound;
             }

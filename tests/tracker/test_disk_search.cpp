@@ -290,17 +290,22 @@ TEST_F(DiskSearch, ASecondScanSearchesForItsOwnRecords)
     EXPECT_EQ(Search(), (Paths{"three.tif <- " + three}));
 }
 
-// Names of every length a record name can have meet their files, and names of the lengths
-// between them meet none: the listings drop names by the lengths the records' names have.
+// Names of every length a record name can have meet their files, spelt in either case, and
+// names of the lengths between them meet none: the listings drop names by the lengths the
+// records' names have, and a name is compared eight bytes at a time.
 TEST_F(DiskSearch, NamesOfEveryLengthMeetOnlyTheirOwnFiles)
 {
-    const size_t wanted[] = {1, 63, 64, 65, 127, 128, 200, 250};
+    mSettings->mCaseSensitive = 0;
+    const size_t wanted[] = {1, 7, 8, 9, 17, 63, 64, 65, 127, 128, 200, 250};
     const size_t others[] = {2, 62, 66, 126, 129, 201, 249};
     std::vector<std::string> names;
     Paths expected;
     for (size_t length : wanted) {
         names.push_back(std::string(length, 'a') + ".tif");
-        expected.push_back(names.back() + " <- " + File("n/" + std::string(length, 'a') + ".psd"));
+        std::string file(length, 'a');
+        for (size_t i = 0; i < length; i += 3)
+            file[i] = 'A';  // the user's name in other case, in every word of it
+        expected.push_back(names.back() + " <- " + File("n/" + file + ".psd"));
     }
     for (size_t length : others)
         File("n/" + std::string(length, 'a') + ".psd");
