@@ -7,6 +7,7 @@
 // entry relative to the folder being listed, and hands back every information bit of the
 // entry (what Information answers for it). An entry is held as its path until a caller needs
 // more: its full reference, size and dates are read when asked for (GetFSRef, GetSize, ...).
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -237,7 +238,9 @@ short IMAC_FileSystem::WalkEntryFileDate(UTCDateTime& date) const
         level = level->mChild;
     if (level->mIterator == nullptr)
         return kZIMErr_Missing;
-    const size_t start = mRefPath.rfind('/') + 1;
+    // The name follows the path's last '/', looked for from the end.
+    const void* slash = memrchr(mRefPath.data(), '/', mRefPath.size());
+    const size_t start = slash != nullptr ? static_cast<size_t>(static_cast<const char*>(slash) - mRefPath.data()) + 1 : 0;
     OSErr err = QMIteratorFileDate(level->mIterator, mRefPath.c_str() + start, &date);
     return err == noErr ? 0 : err;
 }

@@ -247,6 +247,7 @@ private:
     // The test the walk's listings ask of each name (context: the scanner): false only when
     // no record has the key of a file of that name.
     static bool ListingMayWant(void* context, const char* name, size_t length);
+    bool ListingMayWantByHash(const char* name, size_t key) const;  // its test of a key's hash
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
     void ForgetBoxState()
@@ -303,6 +304,14 @@ private:
     IMAC_FileSystem* mWalker = nullptr;
     bool mEntryNameSet = false;  // mEntryName holds the current entry's name
     bool mEntryPathDue = false;  // mEntryPath is still to be made for the current entry
+    // What the search has learnt of the current entry as the walk listed it: a file (not a
+    // folder), its path valid UTF-8 (told once for a file), where its name starts in the
+    // path (npos: not yet found), and whether the name is all ASCII (-1: not yet known).
+    bool mEntryIsFile = false;
+    bool mEntryPathUTF8 = false;
+    size_t mEntryNameAt = std::string::npos;
+    signed char mEntryNameAscii = -1;
+    size_t EntryNameStart();
     std::string mEntryFolder;    // the POSIX folder whose colon path mEntryPath holds
     std::string mEntryKeyUTF8;   // the current file's key, then its record name
     // The records' names as a bit set (two bits each, of a hash of the bytes folded through
@@ -312,6 +321,13 @@ private:
     uint64_t mNameBitsMask = 0;  // the set's number of bits (a power of two) less one
     QMNameFold mNameFold;
     long mNameBitsCount = 0;
+    // The lengths the records' names have, a bit each (0 to kZIMNamedArrayMaxName), made
+    // with the set: a plain key of another length names no record.
+    uint64_t mNameLengths[5] = {};
+    bool NameLengthHas(size_t length) const
+    {
+        return length >= 64 * 5 || (mNameLengths[length / 64] & (uint64_t{1} << (length % 64))) != 0;
+    }
     // The records by the same hash, open addressing: each slot holds the hash's upper half
     // and where the name starts in mNamePool plus one (0: an empty slot), and the record
     // (null for an item of the array that is no record). The table holds its own copy of

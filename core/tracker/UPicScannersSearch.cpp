@@ -1,9 +1,11 @@
 // UPicScannersSearch.cpp — CPicScanners, disk side: the search of the settings set's folders
 // for files named like the records (by match key, or by the wildcard rule), one file per
 // call; the walk over the candidates found; the automatic choice one record per call.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <typeinfo>
 #include <vector>
@@ -103,11 +105,13 @@ namespace {
 // (null when it is none). Entries and records lie anywhere in memory, and each record is
 // reached only through its entry: an entry is asked of the processor some entries ahead, its
 // record a few entries later, and with parts the parts of the record that a search changes,
-// so that they arrive while the entries before them are visited.
+// so that they arrive while the entries before them are visited. The entries are gathered
+// into room for about `expected` of them.
 template <class Visit>
-void VisitRecords(CZIMUniNamedArray* array, bool parts, Visit visit)
+void VisitRecords(CZIMUniNamedArray* array, bool parts, size_t expected, Visit visit)
 {
     std::vector<ZIM_UNIVERSAL_NAMED_DATA_REC*> entries;
+    entries.reserve(expected);
     for (long i = 0;; ++i) {
         ZIM_UNIVERSAL_NAMED_DATA_REC* rec = array->GetData(i);
         if (rec == nullptr)
@@ -136,8 +140,8 @@ ZIMErr CPicScanners::CleanupHDSearch()
 {
     if (mAllBoxes == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    mAllBoxes->SetupNextName();
-    VisitRecords(mAllBoxes.get(), true, [](ZIM_UNIVERSAL_NAMED_DATA_REC*, CPictureArray* record) {
+    const long count = mAllBoxes->SetupNextName();
+    VisitRecords(mAllBoxes.get(), true, static_cast<size_t>(std::max(count, 0L)), [](ZIM_UNIVERSAL_NAMED_DATA_REC*, CPictureArray* record) {
         if (record == nullptr)
             return;
         record->mFiles.DeleteAllItems(kCandidateArray);
@@ -224,6 +228,49 @@ bool PlainNameHash(const char* name, size_t length, const QMNameFold& fold, uint
     return QMPlainNameHash(name, length, fold, hash);
 }
 
+// Whether the key is a plain record name as IsPlainRecordName tells, eight bytes at a time:
+// the test the listings ask of a key whose length no record name has.
+bool IsPlainKey(const char* name, size_t length)
+{
+    using namespace qm_name_hash;
+    if (length == 0 || length > static_cast<size_t>(kZIMNamedArrayMaxName))
+        return false;
+    constexpr uint64_t kColons = ':' * kOnes;
+    for (size_t i = 0; i < length; i += 8) {
+        // The zeros after a short word's end are no ':' (w ^ kColons leaves them 0x3A).
+        const uint64_t w = LoadWord(name + i, length - i < 8 ? length - i : 8);
+        if ((w & kHighs) != 0 || HasZeroByte(w ^ kColons))
+            return false;
+    }
+    return true;
+}
+
+// Whether the first length bytes of a record name are those of a key, byte for byte when
+// exact, else through the fold; eight bytes are compared at a time, and a word of bytes all
+// below 0x80 is folded at once when the fold is plain ASCII.
+bool SameName(const char* held, const char* name, size_t length, const QMNameFold& fold, bool exact)
+{
+    using namespace qm_name_hash;
+    for (size_t i = 0; i < length; i += 8) {
+        const size_t count = length - i < 8 ? length - i : 8;
+        const uint64_t a = LoadWord(held + i, count);
+        const uint64_t b = LoadWord(name + i, count);
+        if (a == b)
+            continue;
+        if (exact)
+            return false;
+        if (fold.plainAscii && ((a | b) & kHighs) == 0) {
+            if (LowerAsciiWord(a) != LowerAsciiWord(b))
+                return false;
+            continue;
+        }
+        for (size_t j = i; j < i + count; ++j)
+            if (fold.byte[static_cast<unsigned char>(held[j])] != fold.byte[static_cast<unsigned char>(name[j])])
+                return false;
+    }
+    return true;
+}
+
 bool IsAscii(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
@@ -236,17 +283,26 @@ bool IsAscii(const char* text, size_t length)
 void CPicScanners::BuildNameFilter()
 {
     mNameFold.Load();
+    // Room for the records the search counted, or the last set held.
+    const size_t expected = static_cast<size_t>(std::max({mRecordCount, mNameBitsCount, 0L}));
     std::vector<uint64_t> hashes;
     std::vector<CPictureArray*> records;
     std::vector<size_t> offsets;
+    hashes.reserve(expected);
+    records.reserve(expected);
+    offsets.reserve(expected);
     mNamePool.clear();
+    mNamePool.reserve(expected * 16);
+    std::fill(std::begin(mNameLengths), std::end(mNameLengths), 0);
     if (mAllBoxes != nullptr) {
-        VisitRecords(mAllBoxes.get(), false, [&](ZIM_UNIVERSAL_NAMED_DATA_REC* rec, CPictureArray* record) {
+        VisitRecords(mAllBoxes.get(), false, expected, [&](ZIM_UNIVERSAL_NAMED_DATA_REC* rec, CPictureArray* record) {
             const size_t length = strlen(rec->name);
             hashes.push_back(QMFoldedNameHash(rec->name, length, mNameFold));
             records.push_back(record);
             offsets.push_back(mNamePool.size());
             mNamePool.append(rec->name, length + 1);
+            if (length < 64 * std::size(mNameLengths))
+                mNameLengths[length / 64] |= uint64_t{1} << (length % 64);
         });
     }
     size_t bits = kMinNameBits;
@@ -291,12 +347,7 @@ CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t 
             if (slot.record != nullptr)
                 slot.record->PrefetchCandidateParts();
             const char* held = mNamePool.data() + (slot.key & 0xFFFFFFFF) - 1;
-            bool same = held[length] == 0;
-            for (size_t i = 0; same && i < length; ++i)
-                same = exact ? held[i] == name[i]
-                             : mNameFold.byte[static_cast<unsigned char>(held[i])] ==
-                                   mNameFold.byte[static_cast<unsigned char>(name[i])];
-            if (same) {
+            if (held[length] == 0 && SameName(held, name, length, mNameFold, exact)) {
                 *record = slot.record;
                 return kNameFound;
             }
@@ -345,19 +396,29 @@ bool CPicScanners::NameBitsHave(uint64_t hash) const
 bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length)
 {
     auto* scanner = static_cast<CPicScanners*>(context);
-    if (scanner->mSearchProduct == nullptr)
-        return true;
     // The set was brought up to date with the records when the folder's walk began.
-    const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
-    uint64_t hash = 0;
-    if (scanner->mNameBits.empty() || !PlainNameHash(name, key, scanner->mNameFold, &hash))
+    if (scanner->mSearchProduct == nullptr || scanner->mNameBits.empty())
         return true;
-    if (!scanner->NameBitsHave(hash))
+    const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
+    // A plain key is its record name byte for byte: of a length that no record name has, it
+    // is no record's, and only its bytes are looked at to tell that it is plain.
+    if (!scanner->NameLengthHas(key))
+        return !IsPlainKey(name, key);
+    return scanner->ListingMayWantByHash(name, key);
+}
+
+// Kept out of ListingMayWant, which most names leave at their length.
+__attribute__((noinline)) bool CPicScanners::ListingMayWantByHash(const char* name, size_t key) const
+{
+    uint64_t hash = 0;
+    if (!PlainNameHash(name, key, mNameFold, &hash))
+        return true;
+    if (!NameBitsHave(hash))
         return false;
     // The file is looked up when the walk hands it out, a few files later: the table's slot
     // for it is asked for now.
-    if (!scanner->mNameSlots.empty())
-        __builtin_prefetch(&scanner->mNameSlots[hash & scanner->mNameSlotsMask]);
+    if (!mNameSlots.empty())
+        __builtin_prefetch(&mNameSlots[hash & mNameSlotsMask]);
     return true;
 }
 
@@ -378,6 +439,10 @@ void CPicScanners::SetFolderScan(IOS_FileSystem* scan)
     mWalker = dynamic_cast<IMAC_FileSystem*>(scan);
     mListingFiltered = false;
     mEntryNameSet = false;
+    mEntryIsFile = false;
+    mEntryPathUTF8 = false;
+    mEntryNameAt = std::string::npos;
+    mEntryNameAscii = -1;
 }
 
 ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
@@ -483,10 +548,12 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
         TakeEntry();
         // A file whose path is not valid UTF-8 (a folder's name on the way, or its own) is
         // listed as the user sees its name, but no path names it for a relink: it is counted
-        // so that the user learns of it.
-        if ((info & kOSInfoFolder) == 0 && mWalker != nullptr && !mWalker->WalkEntryPathIsUTF8())
+        // so that the user learns of it. What the path is is told once for the entry.
+        mEntryIsFile = (info & kOSInfoFolder) == 0;
+        mEntryPathUTF8 = mEntryIsFile && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8();
+        if (mEntryIsFile && mWalker != nullptr && !mEntryPathUTF8)
             ++mUnusable;
-        if ((info & kOSInfoFolder) == 0)
+        if (mEntryIsFile)
             break;
         // The walk itself descends into it.
         if (logging) {
@@ -521,6 +588,10 @@ void CPicScanners::TakeEntry()
 {
     mEntryNameSet = false;
     mEntryCandidate = nullptr;
+    mEntryIsFile = false;
+    mEntryPathUTF8 = false;
+    mEntryNameAt = std::string::npos;
+    mEntryNameAscii = -1;
     if (mWalker != nullptr) {
         mEntryPathDue = true;
         return;
@@ -537,8 +608,9 @@ CWString& CPicScanners::GetEntryPath()
         // The folder GetPath answers for the entry, converted as GetPath converts it; the
         // entries of one folder share it, so it is converted again only when it changes.
         const std::string& posix = mWalker->WalkEntryPath();
-        const size_t folder = mWalker->WalkEntryFolderLength();
-        if (mEntryFolder.size() != folder || posix.compare(0, folder, mEntryFolder) != 0) {
+        // A file's folder ends at the '/' before its name (the root's files: at the root).
+        const size_t folder = mEntryIsFile ? std::max<size_t>(EntryNameStart(), 2) - 1 : mWalker->WalkEntryFolderLength();
+        if (mEntryFolder.size() != folder || memcmp(posix.data(), mEntryFolder.data(), folder) != 0) {
             mEntryFolder.assign(posix, 0, folder);
             IMAC_SetPathInStyle(mEntryPath.GetIOS_WString(), mEntryFolder, kOSPathStyleColon);
             ++mEntryPathMade;
@@ -562,21 +634,32 @@ const std::u16string& CPicScanners::EntryPathPrefix()
     return mEntryPrefix;
 }
 
+size_t CPicScanners::EntryNameStart()
+{
+    if (mEntryNameAt == std::string::npos) {
+        // The name follows the path's last '/', looked for from the end.
+        const std::string& posix = mWalker->WalkEntryPath();
+        const void* slash = memrchr(posix.data(), '/', posix.size());
+        mEntryNameAt = slash != nullptr ? static_cast<size_t>(static_cast<const char*>(slash) - posix.data()) + 1 : 0;
+    }
+    return mEntryNameAt;
+}
+
 void CPicScanners::AppendEntryName(std::u16string& units)
 {
     if (!mEntryNameSet && mWalker != nullptr) {
         // The name as the user sees it is the listed one with its ':' shown as '/': for a
         // name all in ASCII, its bytes as they are.
         const std::string& posix = mWalker->WalkEntryPath();
-        const size_t start = posix.rfind('/') + 1;
+        const size_t start = EntryNameStart();
         const size_t length = posix.size() - start;
-        if (length > 0 && IsAscii(posix.data() + start, length)) {
+        const char* name = posix.data() + start;
+        if (length > 0 && (mEntryNameAscii >= 0 ? mEntryNameAscii != 0 : IsAscii(name, length))) {
             const size_t at = units.size();
             units.resize(at + length);
-            for (size_t i = 0; i < length; ++i) {
-                const char c = posix[start + i];
-                units[at + i] = c == ':' ? u'/' : static_cast<char16_t>(c);
-            }
+            char16_t* out = units.data() + at;
+            for (size_t i = 0; i < length; ++i)
+                out[i] = name[i] == ':' ? u'/' : static_cast<char16_t>(name[i]);
             return;
         }
     }
@@ -626,7 +709,9 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     bool bySeconds = false;  // the date is kept as its seconds, its text made when shown
     unsigned long seconds = 0;
     ZIMBool placeable = 0;
-    if (mDeferReads && mProbe != nullptr && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8()) {
+    // The walk's path of the entry, when it names the file (told when the entry was taken).
+    const bool walkPath = mWalker != nullptr && mEntryIsFile && mEntryPathUTF8;
+    if (mDeferReads && mProbe != nullptr && walkPath) {
         UTCDateTime date;
         placeable = mWalker->WalkEntryFileDate(date) == 0 ? 1 : 0;
         // The text shows whole seconds only, so they alone are kept; but a date object set
@@ -641,7 +726,7 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         unread = placeable != 0;
     } else if (mProbe != nullptr) {
         // The walk stands at the file: the host opens it relative to its folder.
-        const int folder = mWalker != nullptr && mWalker->WalkEntryPathIsUTF8() ? mWalker->WalkEntryFolderDescriptor() : -1;
+        const int folder = walkPath ? mWalker->WalkEntryFolderDescriptor() : -1;
         placeable = mProbe->Test(pathText().Get(), &modified, folder);
     } else {
         placeable = record->PicIsPlaceableFile(pathText().Get());
@@ -663,7 +748,7 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     // which would resolve every folder of the path again. The two name the same item
     // whenever the path's text converts without loss.
     if (!bySeconds && modified.Len() == 0) {
-        if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
+        if (walkPath)
             ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
         else
             ZIM_GetModifyDateW(pathText(), modified);
@@ -700,15 +785,17 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
         // before anything is copied: nearly every entry of a search is no candidate. A name
         // all in ASCII is the name its key is made from in UTF-8 below, byte for byte.
         const std::string& posix = mWalker->WalkEntryPath();
-        const size_t start = posix.rfind('/') + 1;
+        const size_t start = EntryNameStart();
         const char* name = posix.data() + start;
         const size_t length = posix.size() - start;
         const size_t key = product->FileKeyLengthOfNameUTF8(name, length);
         if (IsPlainRecordName(name, key)) {
             if (LookUpPlainName(name, key, &found) == kNameAbsent || found == nullptr)
                 return 0;
-            if (IsAscii(name + key, length - key))
+            if (IsAscii(name + key, length - key)) {
+                mEntryNameAscii = 1;  // the key is plain, the rest ASCII
                 return AddCandidate(found, record, candidate);
+            }
             found = nullptr;
         }
     }

@@ -46,7 +46,9 @@ ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified, int 
         return 0;
     const long wantDate = modified != nullptr ? 1 : 0;
     if (wantDate != mWantDate) {
-        if (mRequest->SetWithInt32(kImageInfoWantFileDate, wantDate) == 0)
+        // A date not wanted is no item at all: the host looks for the item before it reads it.
+        if (wantDate != 0 ? mRequest->SetWithInt32(kImageInfoWantFileDate, wantDate) == 0
+                          : mRequest->DeleteAllItems(kImageInfoWantFileDate) == 0)
             return 0;
         mWantDate = wantDate;
     }
@@ -64,8 +66,16 @@ ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified, int 
         stored->Set(path);
     else if (mRequest->InsCWString(kImageInfoFilePath, path) == nullptr)
         return 0;
-    // The last file's answer goes: the host writes its answer into a fresh sub-array.
-    mTree.DeleteAllItems(kImageInfoAnswer);
+    // The last file's answer goes: the host writes its answer into an empty sub-array. The
+    // sub-array itself stays from file to file, emptied item by item (an answer holds one or
+    // a few), rather than made anew by the host for every file.
+    if (CB_LLArray* answer = mTree.GetAsArray(kImageInfoAnswer)) {
+        while (CB_LLItem* first = answer->GetFirst())
+            if (answer->DeleteItem(static_cast<CX_LLTypeBase*>(first)->GetID()) == 0) {
+                mTree.DeleteAllItems(kImageInfoAnswer);
+                break;
+            }
+    }
     if (mHelpers->GetImageBlockInfo(mWrapper.get()) != 0)
         return 0;
     if (modified != nullptr)

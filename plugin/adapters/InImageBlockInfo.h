@@ -79,6 +79,8 @@ private:
     // The core's string and wide string, and with withTools its picture tools, asked of the
     // bound core once and kept; false when one cannot be had.
     bool KeepCoreObjects(bool withTools);
+    // GetImageBlockInfoViaImport on the tree's request, whose placeable item the caller read.
+    short AnswerViaImport(IOS_CB_LLArray* tree, void* request, bool wantPlaceable);
     void ReleaseCoreObjects();
     // IsImportablePictureType of the host's path, keeping what it read in header. With
     // folder (an open folder's descriptor, else -1) the file is opened by its name relative

@@ -277,8 +277,9 @@ short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, lh::LinkFolders
     if (!tree->Exist(request, kImageInfoFilePath))
         return kNotSupported;
     // Whether the host can place a file is the import's to tell, not the picture tools'.
-    if (tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1 || GetImageInfoViaPictureTools(tree) != 0)
-        return GetImageBlockInfoViaImport(tree);
+    const bool wantPlaceable = tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1;
+    if (wantPlaceable || GetImageInfoViaPictureTools(tree) != 0)
+        return AnswerViaImport(tree, request, wantPlaceable);
     return 0;
 }
 
@@ -374,6 +375,12 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     void* request = tree == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoRequest);
     if (request == nullptr)
         return kNotSupported;
+    return AnswerViaImport(tree, request, tree->Exist(request, kImageInfoWantPlaceable) &&
+                                              tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1);
+}
+
+short CInImageBlockInfo::AnswerViaImport(IOS_CB_LLArray* tree, void* request, bool wantPlaceable)
+{
     if (!KeepCoreObjects(false) || tree->GetAsCWString(request, kImageInfoFilePath, mPath) != 1)
         return -1;
     const std::string file = PathOf(mPath, mPaths);
@@ -381,7 +388,6 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     // file, and most items are not there (a look for an item costs less than a read of one).
     auto wanted = [tree, request](long id) { return tree->Exist(request, id) && tree->GetValueInt32(request, id, 0) == 1; };
     const int folder = tree->Exist(request, kImageInfoFolder) ? static_cast<int>(tree->GetValueInt32(request, kImageInfoFolder, -1)) : -1;
-    const bool wantPlaceable = wanted(kImageInfoWantPlaceable);
     const bool wantPreview = wanted(kImageInfoWantPreview);
     HeaderRead header;
     short importable = ImportableBytes(file, folder, header);

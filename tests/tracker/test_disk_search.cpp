@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -287,6 +288,34 @@ TEST_F(DiskSearch, ASecondScanSearchesForItsOwnRecords)
     }
     ASSERT_EQ(mScanner->CountRecords(), 2);
     EXPECT_EQ(Search(), (Paths{"three.tif <- " + three}));
+}
+
+// Names of every length a record name can have meet their files, spelt in either case, and
+// names of the lengths between them meet none: the listings drop names by the lengths the
+// records' names have, and a name is compared eight bytes at a time.
+TEST_F(DiskSearch, NamesOfEveryLengthMeetOnlyTheirOwnFiles)
+{
+    mSettings->mCaseSensitive = 0;
+    const size_t wanted[] = {1, 7, 8, 9, 17, 63, 64, 65, 127, 128, 200, 250};
+    const size_t others[] = {2, 62, 66, 126, 129, 201, 249};
+    std::vector<std::string> names;
+    Paths expected;
+    for (size_t length : wanted) {
+        names.push_back(std::string(length, 'a') + ".tif");
+        std::string file(length, 'a');
+        for (size_t i = 0; i < length; i += 3)
+            file[i] = 'A';  // the user's name in other case, in every word of it
+        expected.push_back(names.back() + " <- " + File("n/" + file + ".psd"));
+    }
+    for (size_t length : others)
+        File("n/" + std::string(length, 'a') + ".psd");
+    Document(names);
+    Folder("n");
+    Scan();
+    std::vector<std::string> found = Search();
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(DiskSearch, EntriesItCannotUseAreCounted)
@@ -641,6 +670,49 @@ TEST_F(DiskSearch, FilesTheHostCannotReadAreNoCandidates)
     mSettings->mWildcardEdit.SetUTF8(const_cast<char*>("*"));
     Scan();
     EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
+}
+
+// The probe asks file after file through one request and one answer: each file's date is the
+// one the host wrote for that file, never one left from the file before, and a file the host
+// cannot read, or one it gives no date, shows none.
+TEST_F(DiskSearch, TheProbeAnswersEachFileWithItsOwnDate)
+{
+    const std::string dated = File("p/Dated.tif"), undated = File("p/Undated.tif"), junk = File("p/Junk.tif");
+    Box facts = Picture(1, dated, kPictureStatePresent);
+    facts.modified = 3700000000UL;
+    mHost.mFiles[dated] = facts;
+    facts.modified = 0;  // the host tells no date for this one
+    mHost.mFiles[undated] = facts;
+    mHost.mUnreadableFiles.insert(junk);
+    CWString datedText;
+    QM_ModifiedDateText(UTCDateTime{0, 3700000000U, 0}, datedText);
+    ASSERT_FALSE(Utf8(datedText).empty());
+
+    CPlaceableFileProbe probe;
+    auto test = [&](const std::string& colon, CWString* date) {
+        CWString path;
+        path.SetUTF8(const_cast<char*>(colon.c_str()));
+        return probe.Test(path.Get(), date);
+    };
+    const struct {
+        const std::string& file;
+        bool withDate;
+        ZIMBool placeable;
+        std::string date;
+    } steps[] = {
+        {dated, true, 1, Utf8(datedText)}, {undated, true, 1, ""}, {dated, false, 1, ""}, {undated, true, 1, ""},
+        {dated, true, 1, Utf8(datedText)}, {junk, true, 0, ""},    {undated, true, 1, ""}, {dated, true, 1, Utf8(datedText)},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(std::to_string(i) + " " + steps[i].file);
+        CWString date;
+        date.SetUTF8(const_cast<char*>("left over"));
+        EXPECT_EQ(test(steps[i].file, steps[i].withDate ? &date : nullptr), steps[i].placeable);
+        if (steps[i].withDate)
+            EXPECT_EQ(Utf8(date), steps[i].date);
+    }
+    // Each answer was written into an empty answer: none was written over.
+    EXPECT_EQ(mHost.mImageInfoAnswersWrittenOver, 0);
 }
 
 // A file that only bears a wanted picture's name, the search's one match, leaves the search

@@ -101,8 +101,9 @@ OSErr ReadNames(DIR* dir, std::vector<std::string>* names)
     return noErr;
 }
 
-// Whether a filtered listing keeps the entry (see QMListingFilter).
-bool KeepsEntry(const QMListingFilter* filter, const char* name, size_t length, unsigned char kind)
+// Whether a filtered listing keeps the entry (see QMListingFilter). Asked of every entry a
+// filtered listing reads: made part of the reading loop.
+inline __attribute__((always_inline)) bool KeepsEntry(const QMListingFilter* filter, const char* name, size_t length, unsigned char kind)
 {
     if (filter == nullptr || kind == DT_DIR || kind == DT_UNKNOWN)
         return true;
