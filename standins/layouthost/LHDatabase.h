@@ -746,9 +746,9 @@ private:
         };
         Entry* Find(UID uid)
         {
-            if (!mIndex.empty()) {
-                auto it = mIndex.find(uid);
-                return it == mIndex.end() ? nullptr : &mEntries[it->second];
+            if (mIndex != nullptr) {
+                auto it = mIndex->find(uid);
+                return it == mIndex->end() ? nullptr : &mEntries[it->second];
             }
             for (Entry& e : mEntries)
                 if (e.uid == uid)
@@ -769,15 +769,13 @@ private:
         void Truncate(size_t n)
         {
             mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(n), mEntries.end());
-            if (!mIndex.empty())
-                mIndex.clear();
+            mIndex.reset();
         }
         // Empties the records and keeps their room.
         void clear()
         {
             mEntries.clear();
-            if (!mIndex.empty())
-                mIndex.clear();
+            mIndex.reset();
         }
         void swap(ObjectRecords& other) noexcept
         {
@@ -789,7 +787,7 @@ private:
         // Entries looked for along the list up to this many; beyond, through the index.
         static constexpr size_t kLinearEntries = 16;
         std::vector<Entry> mEntries;
-        std::unordered_map<UID, uint32_t> mIndex;  // empty while the list is short
+        std::unique_ptr<std::unordered_map<UID, uint32_t>> mIndex;  // none while the list is short
     };
     struct Journal {
         ObjectRecords before;

@@ -528,12 +528,13 @@ Database::ObjectRecords::Entry& Database::ObjectRecords::Add(UID uid)
         mEntries.reserve(4);
     Entry& entry = mEntries.emplace_back();
     entry.uid = uid;
-    if (!mIndex.empty()) {
-        mIndex.emplace(uid, static_cast<uint32_t>(mEntries.size() - 1));
+    if (mIndex != nullptr) {
+        mIndex->emplace(uid, static_cast<uint32_t>(mEntries.size() - 1));
     } else if (mEntries.size() > kLinearEntries) {
-        mIndex.reserve(mEntries.size() * 2);
+        mIndex = std::make_unique<std::unordered_map<UID, uint32_t>>();
+        mIndex->reserve(mEntries.size() * 2);
         for (size_t k = 0; k < mEntries.size(); ++k)
-            mIndex.emplace(mEntries[k].uid, static_cast<uint32_t>(k));
+            mIndex->emplace(mEntries[k].uid, static_cast<uint32_t>(k));
     }
     return entry;
 }
