@@ -539,12 +539,12 @@ std::unique_ptr<Command> Make()
 
 // Runs a command of the class with the data filled by `fill` and answers its first result.
 template <class Fill>
-UID RunForResult(ClassID cls, Database& db, const std::vector<UID>& items, Fill fill, ErrorCode* code = nullptr)
+UID RunForResult(ClassID cls, Database& db, std::vector<UID> items, Fill fill, ErrorCode* code = nullptr)
 {
     std::unique_ptr<Command> cmd = CreateCommand(cls);
     if (cmd == nullptr)
         return kInvalidUID;
-    cmd->SetItemList(UIDList(&db, items));
+    cmd->SetItemList(UIDList(&db, std::move(items)));
     fill(cmd->Data());
     ErrorCode err = ProcessCommand(cmd.get());
     if (code != nullptr)
