@@ -356,6 +356,28 @@ TEST(HostValues, JournalsTakingNewObjectsByRangeRecordOnlyTheOldOnes)
     }
 }
 
+namespace {
+
+// Ends the outermost journal: rolled back, the content is as before it; kept, its undo puts
+// the objects and the next UID back as before and its redo as the journal left them.
+void EndOutermostJournal(Database& db, const DatabaseContent& before, bool keep)
+{
+    if (!keep) {
+        db.RollBackJournal();
+        EXPECT_TRUE(db.Content() == before);
+        return;
+    }
+    db.EndJournal();
+    const DatabaseContent after = db.Snapshot();
+    ASSERT_EQ(db.Undo(), kSuccess);
+    EXPECT_TRUE(db.Content().objects == before.objects);
+    EXPECT_EQ(db.PeekNextUID(), before.nextUID);
+    ASSERT_EQ(db.Redo(), kSuccess);
+    EXPECT_TRUE(db.Content().objects == after.objects);
+}
+
+}  // namespace
+
 // Journals nest: an inner one ends into the one around it, whether that one has kept
 // nothing yet or already holds an older state of the same object, and the outer one rolls
 // the content back to where it began, or keeps it as one undo step.
@@ -382,18 +404,7 @@ TEST(HostValues, InnerJournalsEndIntoTheOuterOne)
         EXPECT_EQ(db.JournalDepth(), 1);
         EXPECT_EQ(db.Get(kept)->name, "third");
         EXPECT_TRUE(db.Exists(other));
-        if (!keep) {
-            db.RollBackJournal();
-            EXPECT_TRUE(db.Content() == before);
-            continue;
-        }
-        db.EndJournal();
-        const DatabaseContent after = db.Snapshot();
-        ASSERT_EQ(db.Undo(), kSuccess);
-        EXPECT_TRUE(db.Content().objects == before.objects);
-        EXPECT_EQ(db.PeekNextUID(), before.nextUID);
-        ASSERT_EQ(db.Redo(), kSuccess);
-        EXPECT_TRUE(db.Content().objects == after.objects);
+        EndOutermostJournal(db, before, keep);
     }
 }
 
@@ -432,21 +443,12 @@ TEST(HostValues, JournalsOfManyObjectsKeepEachObjectsFirstState)
             db.Get(objects[static_cast<size_t>(i)])->name = "outer again";
         EXPECT_EQ(db.Get(objects[0])->name, "original 0");
         EXPECT_EQ(db.Get(objects[1])->name, "outer 1");
-        if (!keep) {
-            db.RollBackJournal();
-            EXPECT_TRUE(db.Content() == before);
-            continue;
+        EXPECT_TRUE(db.Exists(made));
+        EndOutermostJournal(db, before, keep);
+        if (keep) {
+            ASSERT_EQ(db.Undo(), kSuccess);
+            EXPECT_TRUE(db.Content().objects == before.objects);
         }
-        db.EndJournal();
-        const DatabaseContent after = db.Snapshot();
-        ASSERT_TRUE(db.Exists(made));
-        ASSERT_EQ(db.Undo(), kSuccess);
-        EXPECT_TRUE(db.Content().objects == before.objects);
-        EXPECT_EQ(db.PeekNextUID(), before.nextUID);
-        ASSERT_EQ(db.Redo(), kSuccess);
-        EXPECT_TRUE(db.Content().objects == after.objects);
-        ASSERT_EQ(db.Undo(), kSuccess);
-        EXPECT_TRUE(db.Content().objects == before.objects);
     }
 }
 TEST(HostValues, FactListsReadBackThePairsTheyTook)
