@@ -634,9 +634,11 @@ void Database::KeepStep(Journal& done)
     // full history only as its oldest step leaves it: this one takes that step's copies to
     // assign the objects after over, and the next journal takes its records' room, so that a
     // long run of commands reuses storage it has already rather than freeing one step's
-    // objects and allocating the next one's.
-    UndoStep step;
-    if (static_cast<long>(mUndo.size()) >= kMaxUndoSteps) {
+    // objects and allocating the next one's. The step is made in its place at the end of the
+    // history.
+    const bool full = static_cast<long>(mUndo.size()) >= kMaxUndoSteps;
+    UndoStep& step = mUndo.emplace_back();
+    if (full) {
         UndoStep& leaving = mUndo.front();
         step.after.swap(leaving.after);
         mSpareRecords.swap(leaving.before);
@@ -663,7 +665,6 @@ void Database::KeepStep(Journal& done)
     }
     step.nextBefore = done.nextUID;
     step.nextAfter = mContent.nextUID;
-    mUndo.push_back(std::move(step));
     ++gUndoStepsKept;
     if (static_cast<long>(mUndo.size()) > kMaxUndoSteps)
         mUndo.pop_front();
