@@ -171,7 +171,8 @@ short CInPictureBox::LoadPictureW(IOS_WString* path, long flags)
         return -1;
     const unsigned short* units = path->Get();
     long length = path->Len();
-    lh::WideString text(units, units + (length > 0 ? length : 0));
+    // The units are copied as they are, in one move of their bytes.
+    lh::WideString text(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length > 0 ? length : 0));
     return LoadPictureInternal(lh::HostString(std::move(text)), flags);
 }
 

@@ -49,6 +49,7 @@ public:
     void SetName(const std::string& name) { mName = name; }
     const UIDList& GetItemList() const { return mItems; }
     void SetItemList(const UIDList& items) { mItems = items; }
+    void SetItemList(UIDList&& items) { mItems = std::move(items); }
     CommandData& Data() { return mData; }
     const UIDList& GetResultList() const { return mResults; }
     UIDList& ResultList() { return mResults; }

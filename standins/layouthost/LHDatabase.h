@@ -735,17 +735,74 @@ public:
     ErrorCode RemoveExtension(UID owner, uint32_t implID);
 
 private:
+    // The states a journal keeps of objects, one entry per UID, in the order they were first
+    // recorded. A command's journal keeps a few: they are found by a look along the entries,
+    // with no node of their own; a journal of many objects finds them through an index.
+    class ObjectRecords {
+    public:
+        struct Entry {
+            UID uid = kInvalidUID;
+            std::optional<Object> object;  // nullopt: the object did not exist
+        };
+        Entry* Find(UID uid)
+        {
+            if (mIndex != nullptr) {
+                auto it = mIndex->find(uid);
+                return it == mIndex->end() ? nullptr : &mEntries[it->second];
+            }
+            for (Entry& e : mEntries)
+                if (e.uid == uid)
+                    return &e;
+            return nullptr;
+        }
+        // The entry of a UID that has none yet, with nothing in it.
+        Entry& Add(UID uid);
+        bool empty() const { return mEntries.empty(); }
+        size_t size() const { return mEntries.size(); }
+        Entry& operator[](size_t k) { return mEntries[k]; }
+        const Entry& operator[](size_t k) const { return mEntries[k]; }
+        std::vector<Entry>::iterator begin() { return mEntries.begin(); }
+        std::vector<Entry>::iterator end() { return mEntries.end(); }
+        std::vector<Entry>::const_iterator begin() const { return mEntries.begin(); }
+        std::vector<Entry>::const_iterator end() const { return mEntries.end(); }
+        // Keeps the first n entries only; the records are not looked up any more.
+        void Truncate(size_t n)
+        {
+            mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(n), mEntries.end());
+            mIndex.reset();
+        }
+        // Empties the records and keeps their room.
+        void clear()
+        {
+            mEntries.clear();
+            mIndex.reset();
+        }
+        void swap(ObjectRecords& other) noexcept
+        {
+            mEntries.swap(other.mEntries);
+            mIndex.swap(other.mIndex);
+        }
+
+    private:
+        // Entries looked for along the list up to this many; beyond, through the index.
+        static constexpr size_t kLinearEntries = 16;
+        std::vector<Entry> mEntries;
+        std::unique_ptr<std::unordered_map<UID, uint32_t>> mIndex;  // none while the list is short
+    };
     struct Journal {
-        std::map<UID, std::optional<Object>> before;  // nullopt: the object did not exist
-        std::optional<DocumentRoot> root;              // nullopt: the root was not asked for
+        ObjectRecords before;
+        std::optional<DocumentRoot> root;  // nullopt: the root was not asked for
         UID nextUID = 0;
         bool dirty = false;
         bool byRange = false;  // objects from nextUID on are not recorded (see above)
     };
     // The objects and root of a step's two sides; the root only when the step changed it.
+    // The objects before are the journal's records as it took them, those after are in the
+    // same order. Each object is put back by itself, so they keep no order of UIDs.
     struct UndoStep {
-        std::map<UID, std::optional<Object>> before, after;
-        std::optional<DocumentRoot> rootBefore, rootAfter;
+        ObjectRecords before;
+        std::vector<std::optional<Object>> after;
+        std::unique_ptr<DocumentRoot> rootBefore, rootAfter;
         UID nextBefore = 0, nextAfter = 0;
     };
     // Keeps the object's state before the journal's first change of it.
@@ -757,13 +814,17 @@ private:
     void TouchRoot();
     // Records the objects the journal made, which it took by range, as objects it made.
     void RecordRangeOf(Journal& journal);
+    // Keeps what the outermost journal, just ended, changed as a step of the undo history.
+    void KeepStep(Journal& done);
     // Puts one side of a step back.
-    void Apply(const std::map<UID, std::optional<Object>>& objects, const std::optional<DocumentRoot>& root, UID next);
+    void Apply(const UndoStep& step, bool before);
     // Moves the latest step of `from` to `to`, putting back its side before (undo) or after.
     ErrorCode TakeStep(std::deque<UndoStep>& from, std::deque<UndoStep>& to, bool undo);
 
     DatabaseContent mContent;
     std::vector<Journal> mJournals;
+    // The room of the records of the last journal that ended, for the next one to take.
+    ObjectRecords mSpareRecords;
     bool mNewObjectsByRange = false;
     std::deque<UndoStep> mUndo;
     std::deque<UndoStep> mRedo;

@@ -512,16 +512,31 @@ void Database::TouchTaking(UID uid, Object* o)
     Journal& top = mJournals.back();
     if (top.byRange && uid >= top.nextUID)
         return;  // made under the journal: the range holds it
-    auto at = top.before.lower_bound(uid);
-    if (at != top.before.end() && at->first == uid)
+    if (top.before.Find(uid) != nullptr)
         return;
-    if (o != nullptr) {
-        top.before.emplace_hint(at, uid, std::optional<Object>(std::move(*o)));
-    } else {
-        const Object* now = mContent.objects.Find(uid);
-        top.before.emplace_hint(at, uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
-    }
+    ObjectRecords::Entry& entry = top.before.Add(uid);
+    if (o != nullptr)
+        entry.object.emplace(std::move(*o));
+    else if (const Object* now = mContent.objects.Find(uid))
+        entry.object.emplace(*now);
     ++gJournalRecords;
+}
+
+Database::ObjectRecords::Entry& Database::ObjectRecords::Add(UID uid)
+{
+    if (mEntries.capacity() == 0)
+        mEntries.reserve(4);
+    Entry& entry = mEntries.emplace_back();
+    entry.uid = uid;
+    if (mIndex != nullptr) {
+        mIndex->emplace(uid, static_cast<uint32_t>(mEntries.size() - 1));
+    } else if (mEntries.size() > kLinearEntries) {
+        mIndex = std::make_unique<std::unordered_map<UID, uint32_t>>();
+        mIndex->reserve(mEntries.size() * 2);
+        for (size_t k = 0; k < mEntries.size(); ++k)
+            mIndex->emplace(mEntries[k].uid, static_cast<uint32_t>(k));
+    }
+    return entry;
 }
 
 void Database::RecordRangeOf(Journal& journal)
@@ -531,12 +546,13 @@ void Database::RecordRangeOf(Journal& journal)
     journal.byRange = false;
     // Everything from the journal's next UID on was made under it: its state before is none,
     // whatever an inner journal recorded of it.
-    for (auto at = journal.before.lower_bound(journal.nextUID); at != journal.before.end(); ++at)
-        at->second.reset();
+    for (ObjectRecords::Entry& entry : journal.before)
+        if (entry.uid >= journal.nextUID)
+            entry.object.reset();
     const UID last = mContent.objects.Highest();
     for (UID uid = std::max<UID>(journal.nextUID, 1); uid <= last; ++uid) {
-        if (mContent.objects.Find(uid) != nullptr)
-            journal.before.try_emplace(uid, std::nullopt);
+        if (mContent.objects.Find(uid) != nullptr && journal.before.Find(uid) == nullptr)
+            journal.before.Add(uid);
         if (uid == last)
             break;
     }
@@ -552,6 +568,8 @@ void Database::TouchRoot()
 void Database::BeginJournal()
 {
     Journal journal;
+    // The records take the room the last journal's left.
+    journal.before.swap(mSpareRecords);
     journal.nextUID = mContent.nextUID;
     journal.dirty = mContent.dirty;
     // By range only while every object lies below the next UID, so that the range holds
@@ -571,66 +589,86 @@ void Database::EndJournal()
     if (mJournals.empty() || !mJournals.back().byRange || mJournals.back().nextUID > done.nextUID)
         RecordRangeOf(done);
     if (mJournals.empty()) {
-        // The outermost journal is one step of the undo history.
-        UndoStep step;
-        // A step that changed something goes into a full history only as its oldest step
-        // leaves it: that step's nodes take the copies of this one's objects, so that a long
-        // run of commands assigns over storage it has already rather than freeing one
-        // step's objects and allocating the next one's.
-        UndoStep* leaving = static_cast<long>(mUndo.size()) >= kMaxUndoSteps ? &mUndo.front() : nullptr;
-        auto keepAfter = [&](UID uid, const Object* now) {
-            std::map<UID, std::optional<Object>>* spare = nullptr;
-            if (leaving != nullptr)
-                spare = !leaving->after.empty() ? &leaving->after : !leaving->before.empty() ? &leaving->before : nullptr;
-            if (spare == nullptr) {
-                step.after.emplace_hint(step.after.end(), uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
-                return;
-            }
-            auto node = spare->extract(spare->begin());
-            node.key() = uid;
-            if (now == nullptr)
-                node.mapped().reset();
-            else
-                node.mapped() = *now;
-            step.after.insert(step.after.end(), std::move(node));
-        };
-        // The journal holds its objects in UID order, so each goes in at the end of the step.
-        // The kept states move into the step node and all, with no copy of an object.
-        for (auto it = done.before.begin(); it != done.before.end();) {
-            auto& [uid, object] = *it;
-            const Object* now = mContent.objects.Find(uid);
-            if (now == nullptr ? !object.has_value() : object.has_value() && *object == *now) {
-                ++it;
-                continue;  // asked for, never changed: compared before any copy is made
-            }
-            keepAfter(uid, now);
-            step.before.insert(step.before.end(), done.before.extract(it++));
-        }
-        if (done.root && *done.root != mContent.root) {
-            step.rootBefore = std::move(done.root);
-            step.rootAfter = mContent.root;
-        }
-        if (step.before.empty() && !step.rootBefore)
-            return;
-        step.nextBefore = done.nextUID;
-        step.nextAfter = mContent.nextUID;
-        mUndo.push_back(std::move(step));
-        ++gUndoStepsKept;
-        if (static_cast<long>(mUndo.size()) > kMaxUndoSteps)
-            mUndo.pop_front();
-        mRedo.clear();
+        KeepStep(done);
         return;
     }
     // The journal around it keeps the older state where it has none of its own. One that has
     // kept nothing yet, as one begun for a single command has not, takes the whole record as
     // it is.
     Journal& outer = mJournals.back();
-    if (outer.before.empty())
+    if (outer.before.empty()) {
         outer.before.swap(done.before);
-    else
-        outer.before.merge(done.before);  // takes the nodes of the UIDs it has not kept
+    } else {
+        for (ObjectRecords::Entry& entry : done.before)
+            if (outer.before.Find(entry.uid) == nullptr)
+                outer.before.Add(entry.uid).object = std::move(entry.object);
+    }
     if (done.root && !outer.root)
         outer.root = std::move(done.root);
+}
+
+void Database::KeepStep(Journal& done)
+{
+    // The objects asked for and never changed leave the records, compared before any copy is
+    // made; the others stay where they are.
+    ObjectRecords& records = done.before;
+    size_t kept = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        ObjectRecords::Entry& entry = records[k];
+        const Object* now = mContent.objects.Find(entry.uid);
+        if (now == nullptr ? !entry.object.has_value() : entry.object.has_value() && *entry.object == *now)
+            continue;
+        if (kept != k)
+            records[kept] = std::move(entry);
+        ++kept;
+    }
+    const bool rootChanged = done.root && *done.root != mContent.root;
+    if (kept == 0 && !rootChanged) {
+        records.clear();
+        mSpareRecords.swap(records);
+        return;
+    }
+    records.Truncate(kept);
+    // The outermost journal is one step of the undo history: its records are the step's side
+    // before as they are, and the objects as they are now its side after. A step goes into a
+    // full history only as its oldest step leaves it: this one takes that step's copies to
+    // assign the objects after over, and the next journal takes its records' room, so that a
+    // long run of commands reuses storage it has already rather than freeing one step's
+    // objects and allocating the next one's. The step is made in its place at the end of the
+    // history.
+    const bool full = static_cast<long>(mUndo.size()) >= kMaxUndoSteps;
+    UndoStep& step = mUndo.emplace_back();
+    if (full) {
+        UndoStep& leaving = mUndo.front();
+        step.after.swap(leaving.after);
+        mSpareRecords.swap(leaving.before);
+        mSpareRecords.clear();
+    }
+    for (size_t k = 0; k < kept; ++k) {
+        const Object* now = mContent.objects.Find(records[k].uid);
+        if (k < step.after.size()) {
+            if (now == nullptr)
+                step.after[k].reset();
+            else
+                step.after[k] = *now;
+        } else if (now == nullptr) {
+            step.after.emplace_back();
+        } else {
+            step.after.emplace_back(*now);
+        }
+    }
+    step.after.erase(step.after.begin() + static_cast<std::ptrdiff_t>(kept), step.after.end());
+    step.before.swap(records);
+    if (rootChanged) {
+        step.rootBefore = std::make_unique<DocumentRoot>(std::move(*done.root));
+        step.rootAfter = std::make_unique<DocumentRoot>(mContent.root);
+    }
+    step.nextBefore = done.nextUID;
+    step.nextAfter = mContent.nextUID;
+    ++gUndoStepsKept;
+    if (static_cast<long>(mUndo.size()) > kMaxUndoSteps)
+        mUndo.pop_front();
+    mRedo.clear();
 }
 
 void Database::RollBackJournal()
@@ -639,11 +677,11 @@ void Database::RollBackJournal()
         return;
     Journal journal = std::move(mJournals.back());
     mJournals.pop_back();
-    for (auto& [uid, object] : journal.before) {
-        if (object)
-            mContent.objects[uid] = std::move(*object);
+    for (ObjectRecords::Entry& entry : journal.before) {
+        if (entry.object)
+            mContent.objects[entry.uid] = std::move(*entry.object);
         else
-            mContent.objects.Erase(uid);
+            mContent.objects.Erase(entry.uid);
     }
     if (journal.root)
         mContent.root = std::move(*journal.root);
@@ -658,21 +696,24 @@ void Database::RollBackJournal()
     ++mStructureChanges;
     mContent.nextUID = journal.nextUID;
     mContent.dirty = journal.dirty;
+    journal.before.clear();
+    mSpareRecords.swap(journal.before);
 }
 
-void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const std::optional<DocumentRoot>& root,
-                     UID next)
+void Database::Apply(const UndoStep& step, bool before)
 {
-    for (const auto& [uid, object] : objects) {
+    for (size_t k = 0; k < step.before.size(); ++k) {
+        const UID uid = step.before[k].uid;
+        const std::optional<Object>& object = before ? step.before[k].object : step.after[k];
         if (object)
             mContent.objects[uid] = *object;
         else
             mContent.objects.Erase(uid);
     }
-    if (root)
+    if (const std::unique_ptr<DocumentRoot>& root = before ? step.rootBefore : step.rootAfter)
         mContent.root = *root;
     ++mStructureChanges;
-    mContent.nextUID = next;
+    mContent.nextUID = before ? step.nextBefore : step.nextAfter;
     mContent.dirty = true;
 }
 
@@ -682,10 +723,7 @@ ErrorCode Database::TakeStep(std::deque<UndoStep>& from, std::deque<UndoStep>& t
         return kFailure;
     UndoStep step = std::move(from.back());
     from.pop_back();
-    if (undo)
-        Apply(step.before, step.rootBefore, step.nextBefore);
-    else
-        Apply(step.after, step.rootAfter, step.nextAfter);
+    Apply(step, undo);
     to.push_back(std::move(step));
     return kSuccess;
 }

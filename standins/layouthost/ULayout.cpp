@@ -482,6 +482,12 @@ ErrorCode DeleteItem(Database& db, UID item)
         return kFailure;
     if (Object* p = db.Get(o->parent))
         RemoveFrom(p->children, item);
+    // An item that holds nothing and shows no story (a link, most pictures) goes alone.
+    if (o->children.empty() && o->story == kInvalidUID) {
+        db.Delete(item);
+        db.SetDirty(true);
+        return kSuccess;
+    }
     std::vector<UID> stack{item};
     std::vector<UID> stories;
     while (!stack.empty()) {

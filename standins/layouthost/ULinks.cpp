@@ -438,11 +438,13 @@ public:
         const HandedPath given = std::exchange(gHandedPath, HandedPath());
         std::string converted;
         const std::string& path = given.data == &Data() ? *given.path : (converted = Data().text.GetUTF8());
-        ReadFacts read;
+        // A look handed over is used where it lies.
+        ReadFacts own;
+        ReadFacts* read = &own;
         HandedLook handed = std::exchange(gHandedLook, HandedLook());
         if (handed.path != nullptr && *handed.path == path)
-            read = std::move(*handed.read);
-        else if (!LookAtRelinkFile(path, &read))
+            read = handed.read;
+        else if (!LookAtRelinkFile(path, &own))
             return kFailure;
         // The old link and the picture are only read here: the link is deleted below, and a
         // journal keeps the link itself as it goes rather than a copy.
@@ -454,21 +456,37 @@ public:
         const PMMatrix place = old->toParent;
         const PMPoint corner{old->inner.left, old->inner.top};
         DeleteItem(*db, link);
-        UID fresh = NewLinkUnder(*db, image, path, read.mtime);
+        UID fresh = db->NewUID(kLinkClass);
         if (fresh == kInvalidUID)
             return kFailure;
+        // Objects stay where they are while they exist: the new link and the picture are
+        // asked for once, changeable, and changed through those pointers.
+        Object* l = db->Get(fresh);
+        Object* picture = db->Get(image);
+        l->path = path;
+        l->mtime = read->mtime;
         // What was declared described the old file: the image's facts are now the new
         // file's alone, read once for the link and the size.
-        db->Get(fresh)->keptFacts = std::move(read.kept);
-        Object* picture = db->Get(image);
-        picture->facts.clear();
-        UID frame = picture->parent;
-        if (IsFrame(*db, frame))
-            FitPictureSize(*db, frame, image, read.width, read.height);
-        // The new picture, at the new file's size, keeps the old one's place.
-        Object* placed = db->Get(image);
-        placed->inner = {corner.x, corner.y, corner.x + placed->inner.Width(), corner.y + placed->inner.Height()};
-        placed->toParent = place;
+        l->keptFacts = std::move(read->kept);
+        if (picture != nullptr) {
+            picture->children.push_back(fresh);
+            l->parent = image;
+            picture->facts.clear();
+            // The new picture, at the new file's size (a picture of no known size fills its
+            // frame), keeps the old one's place.
+            PMReal w = picture->inner.Width(), h = picture->inner.Height();
+            if (IsFrame(before, picture->parent)) {
+                w = read->width;
+                h = read->height;
+                if (!(w > 0) || !(h > 0)) {
+                    const Object* f = before.Get(picture->parent);
+                    w = f->inner.Width();
+                    h = f->inner.Height();
+                }
+            }
+            picture->inner = {corner.x, corner.y, corner.x + w, corner.y + h};
+            picture->toParent = place;
+        }
         ResultList() = UIDList(db, {fresh});
         return kSuccess;
     }
@@ -521,12 +539,12 @@ std::unique_ptr<Command> Make()
 
 // Runs a command of the class with the data filled by `fill` and answers its first result.
 template <class Fill>
-UID RunForResult(ClassID cls, Database& db, const std::vector<UID>& items, Fill fill, ErrorCode* code = nullptr)
+UID RunForResult(ClassID cls, Database& db, std::vector<UID> items, Fill fill, ErrorCode* code = nullptr)
 {
     std::unique_ptr<Command> cmd = CreateCommand(cls);
     if (cmd == nullptr)
         return kInvalidUID;
-    cmd->SetItemList(UIDList(&db, items));
+    cmd->SetItemList(UIDList(&db, std::move(items)));
     fill(cmd->Data());
     ErrorCode err = ProcessCommand(cmd.get());
     if (code != nullptr)

@@ -237,6 +237,10 @@ TEST_F(ImageFactsTest, FactsAsPairsAreTheirExactTexts)
     pdf.known = pdf.pdf = true;
     pdf.widthPt = 612.4;
     pdf.heightPt = 792;
+    // Halves round away from zero; the double just below a half rounds down.
+    lh::ImageFacts nearHalves = pdf;
+    nearHalves.widthPt = 0.49999999999999994;
+    nearHalves.heightPt = 2.5;
     struct Case {
         lh::ImageFacts facts;
         Pairs pairs;
@@ -252,7 +256,12 @@ TEST_F(ImageFactsTest, FactsAsPairsAreTheirExactTexts)
         {raster(lh::kJPEGFormatClass, {{lh::kAttrColorSpace, lh::kColorSpaceGray}}), {{"format", "jpeg"}, {"colour", "gray"}}},
         {raster(-77, {{lh::kAttrColorSpace, -12345}, {lh::kAttrXResolution, 0x8000}}),
          {{"format", "-77"}, {"colour", "-12345"}, {"xdpi", "1"}}},
+        {raster(lh::kGIFFormatClass, {{lh::kAttrXResolution, -0x8000}, {lh::kAttrYResolution, -0x18001}}),
+         {{"format", "gif"}, {"xdpi", "-1"}, {"ydpi", "-2"}}},
+        {raster(lh::kBMPFormatClass, {{lh::kAttrXResolution, 0x7FFF}, {lh::kAttrYResolution, -0x7FFF}}),
+         {{"format", "bmp"}, {"xdpi", "0"}, {"ydpi", "0"}}},
         {eps, {{"format", "eps"}, {"pagewidth", "31"}}},
+        {nearHalves, {{"format", "pdf"}, {"pagewidth", "0"}, {"pageheight", "3"}}},
         {pdf, {{"format", "pdf"}, {"pagewidth", "612"}, {"pageheight", "792"}}},
     };
     for (const Case& c : cases) {

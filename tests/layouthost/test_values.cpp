@@ -356,6 +356,28 @@ TEST(HostValues, JournalsTakingNewObjectsByRangeRecordOnlyTheOldOnes)
     }
 }
 
+namespace {
+
+// Ends the outermost journal: rolled back, the content is as before it; kept, its undo puts
+// the objects and the next UID back as before and its redo as the journal left them.
+void EndOutermostJournal(Database& db, const DatabaseContent& before, bool keep)
+{
+    if (!keep) {
+        db.RollBackJournal();
+        EXPECT_TRUE(db.Content() == before);
+        return;
+    }
+    db.EndJournal();
+    const DatabaseContent after = db.Snapshot();
+    ASSERT_EQ(db.Undo(), kSuccess);
+    EXPECT_TRUE(db.Content().objects == before.objects);
+    EXPECT_EQ(db.PeekNextUID(), before.nextUID);
+    ASSERT_EQ(db.Redo(), kSuccess);
+    EXPECT_TRUE(db.Content().objects == after.objects);
+}
+
+}  // namespace
+
 // Journals nest: an inner one ends into the one around it, whether that one has kept
 // nothing yet or already holds an older state of the same object, and the outer one rolls
 // the content back to where it began, or keeps it as one undo step.
@@ -382,21 +404,53 @@ TEST(HostValues, InnerJournalsEndIntoTheOuterOne)
         EXPECT_EQ(db.JournalDepth(), 1);
         EXPECT_EQ(db.Get(kept)->name, "third");
         EXPECT_TRUE(db.Exists(other));
-        if (!keep) {
-            db.RollBackJournal();
-            EXPECT_TRUE(db.Content() == before);
-            continue;
-        }
-        db.EndJournal();
-        const DatabaseContent after = db.Snapshot();
-        ASSERT_EQ(db.Undo(), kSuccess);
-        EXPECT_TRUE(db.Content().objects == before.objects);
-        EXPECT_EQ(db.PeekNextUID(), before.nextUID);
-        ASSERT_EQ(db.Redo(), kSuccess);
-        EXPECT_TRUE(db.Content().objects == after.objects);
+        EndOutermostJournal(db, before, keep);
     }
 }
 
+
+// A journal of many objects (more than a command's few) keeps each object's first state
+// only, however often it changes and whether an inner journal or the outer one saw it first;
+// objects only asked for stay out of the step, and undo, redo and roll-back land exactly.
+TEST(HostValues, JournalsOfManyObjectsKeepEachObjectsFirstState)
+{
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Database db;
+        std::vector<UID> objects;
+        for (int i = 0; i < 60; ++i) {
+            objects.push_back(db.NewUID(i % 2 == 0 ? kGraphicFrameClass : kLinkClass));
+            db.Get(objects.back())->name = "original " + std::to_string(i);
+        }
+        const DatabaseContent before = db.Snapshot();
+        db.BeginJournal();
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 40; ++i)  // every third one only asked for
+                if (Object* o = db.Get(objects[static_cast<size_t>(i)]); i % 3 != 0)
+                    o->name = "outer " + std::to_string(round);
+        db.BeginJournal();  // overlaps the outer records and goes beyond them
+        for (int i = 20; i < 55; ++i)
+            db.Get(objects[static_cast<size_t>(i)])->path = "/inner/" + std::to_string(i);
+        ASSERT_EQ(db.Delete(objects[50]), kSuccess);
+        const UID made = db.NewUID(kImageClass);
+        db.EndJournal();
+        db.BeginJournal();  // rolled back alone
+        for (int i = 0; i < 60; i += 2)
+            if (i != 50)  // deleted
+                db.Get(objects[static_cast<size_t>(i)])->name = "dropped";
+        db.RollBackJournal();
+        for (int i = 30; i < 45; ++i)
+            db.Get(objects[static_cast<size_t>(i)])->name = "outer again";
+        EXPECT_EQ(db.Get(objects[0])->name, "original 0");
+        EXPECT_EQ(db.Get(objects[1])->name, "outer 1");
+        EXPECT_TRUE(db.Exists(made));
+        EndOutermostJournal(db, before, keep);
+        if (keep) {
+            ASSERT_EQ(db.Undo(), kSuccess);
+            EXPECT_TRUE(db.Content().objects == before.objects);
+        }
+    }
+}
 TEST(HostValues, FactListsReadBackThePairsTheyTook)
 {
     const std::vector<FactList::Pair> pairs = {
