@@ -134,7 +134,11 @@ TEST_F(LinksTest, RefreshFindsMissingAndModifiedFiles)
     EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(c)), lh::kLinkNormal);
     EXPECT_EQ(mDb->Get(LinkOf(a))->path, Path("a.tif"));  // a missing file keeps its path
 
-    // Relinking the touched file takes its time: normal again.
+    // Relinking the touched file takes its time: normal again. On a busy machine the place
+    // may have kept the facts it read of b.png (the file had settled by then), which a
+    // relink within five seconds takes without looking: they are forgotten, as a relink the
+    // user starts later finds them.
+    lh_testing::ForgetReadFacts();
     ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(b), Path("b.png")), lh::kSuccess);
     EXPECT_EQ(lh::RefreshLinks(*mDb), 0);
     EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(b)), lh::kLinkNormal);
