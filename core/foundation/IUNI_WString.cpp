@@ -100,17 +100,9 @@ void IUNI_WString::Init()
 // fits, so the block is there and stays where it is from the start.
 IUNI_WString::IUNI_WString()
 {
-    // CreateData's work for a string that has no storage yet, without its tests: every wide
-    // string a record keeps is made so.
-    Handle block = NewHandleClear(kMinUnits * 2);
-    if (block == nullptr) {
-        // The memory manager names the failure; the text is the empty mNoText, not to be used.
-        OSErr err = MemError();
-        ZIM_CONSTRUCT_FAILED_ERR(this, ZIM_Fail(err != noErr ? err : static_cast<OSErr>(memFullErr)));
-        return;
-    }
-    mStorage = block;
-    mBuffer = reinterpret_cast<unsigned short*>(*block);
+    short err = CreateData(kMinUnits);
+    if (err != 0)
+        ZIM_CONSTRUCT_FAILED_ERR(this, err);  // the text is the empty mNoText, not to be used
 }
 
 IUNI_WString::~IUNI_WString()

@@ -43,6 +43,11 @@ public:
     bool GetPageItems(int32_t pageIndex);
 
 private:
+    static void ExpandGroupItem(const lh::Database& db, lh::UID group, short expandInline, lh::UIDList& out,
+                                const lh::UIDList& present, int depth);
+    static void ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UIDList& out, const lh::UIDList& present,
+                                  int depth);
+
     int32_t mCurPage = 0;    // 0-based
     int32_t mLastPage = -1;  // 0-based
     int32_t mFlags = 0;

@@ -2,10 +2,6 @@
 // their expansion and the flag test.
 #include "InSpecial.h"
 
-#include <climits>
-#include <cstdint>
-#include <vector>
-
 #include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
 #include "layouthost/LHLayout.h"
@@ -156,104 +152,58 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     return true;
 }
 
-namespace {
-
-// Where the items of a list being expanded stand, for the question whether an item is in the
-// list already: the list is expanded from its last item to its first, and while item m is
-// expanded it holds the original items up to m and everything expanded after them. An item
-// is there when it first stood at m or before, or has joined the expanded part. A hash table
-// over the items answers in a few steps where a look through the list took one step per item.
-class ListPlaces {
-public:
-    explicit ListPlaces(size_t expected)
-    {
-        size_t capacity = 16;
-        while (capacity < expected * 2)
-            capacity *= 2;
-        mEntries.assign(capacity, Entry{});
+void CInSpecial::ExpandItems(lh::UIDList& list, short expandInline)
+{
+    const lh::Database* db = list.GetDataBase();
+    if (db == nullptr)
+        return;
+    lh::UIDList inner(list.GetDataBase());  // one block for every item of the list
+    for (long m = list.Length() - 1; m >= 0; --m) {
+        lh::UID item = list.At(m);
+        inner.Clear();
+        ExpandPageItem(*db, item, expandInline, inner, list);
+        if (inIsGroup(*db, item))
+            list.Remove(m);
+        for (long i = inner.Length() - 1; i >= 0; --i)
+            list.Insert(inner.At(i), m);
     }
-    void NoteOriginal(lh::UID uid, long at)
-    {
-        Entry& e = Place(uid);
-        if (e.first > at)
-            e.first = at;
-    }
-    void NoteExpanded(lh::UID uid) { Place(uid).expanded = true; }
-    bool Present(lh::UID uid, long upTo) const
-    {
-        const size_t mask = mEntries.size() - 1;
-        for (size_t i = Hash(uid) & mask;; i = (i + 1) & mask) {
-            const Entry& e = mEntries[i];
-            if (!e.used)
-                return false;
-            if (e.uid == uid)
-                return e.expanded || e.first <= upTo;
-        }
-    }
+}
 
-private:
-    struct Entry {
-        lh::UID uid = lh::kInvalidUID;
-        bool used = false;
-        bool expanded = false;
-        long first = LONG_MAX;  // the first place in the original list; LONG_MAX: none
-    };
-    static size_t Hash(lh::UID uid) { return static_cast<size_t>(static_cast<uint32_t>(uid) * 0x9E3779B1u); }
-    Entry& Place(lh::UID uid)
-    {
-        if ((mUsed + 1) * 2 > mEntries.size())
-            Grow();
-        const size_t mask = mEntries.size() - 1;
-        for (size_t i = Hash(uid) & mask;; i = (i + 1) & mask) {
-            Entry& e = mEntries[i];
-            if (e.used && e.uid == uid)
-                return e;
-            if (!e.used) {
-                e.used = true;
-                e.uid = uid;
-                ++mUsed;
-                return e;
-            }
-        }
+void CInSpecial::ExpandPageItem(const lh::Database& db, lh::UID item, short expandInline, lh::UIDList& out,
+                                const lh::UIDList& present, int depth)
+{
+    if (depth > kMaxDepth)
+        return;
+    // One look at the item answers every test: the walk asks this of every item of a page.
+    const lh::Object* o = db.Get(item);
+    const lh::ClassID cls = o == nullptr ? lh::kInvalidClass : o->cls;
+    if (cls == lh::kGroupClass) {
+        ExpandGroupItem(db, item, expandInline, out, present, depth);
+        return;
     }
-    void Grow()
-    {
-        std::vector<Entry> old(mEntries.size() * 2, Entry{});
-        old.swap(mEntries);
-        const size_t mask = mEntries.size() - 1;
-        for (const Entry& e : old) {
-            if (!e.used)
-                continue;
-            size_t i = Hash(e.uid) & mask;
-            while (mEntries[i].used)
-                i = (i + 1) & mask;
-            mEntries[i] = e;
-        }
+    if (cls == lh::kGraphicFrameClass) {
+        // Inline frames of the frame's story first, then the frame's content.
+        if (expandInline == 1 && o->story != lh::kInvalidUID)
+            ExpandInlineItems(db, item, out, present, depth);
+        if (!o->children.empty())
+            ExpandPageItem(db, o->children.front(), expandInline, out, present, depth + 1);
     }
+    if (!present.Contains(item) && !out.Contains(item))
+        out.Append(item);
+}
 
-    std::vector<Entry> mEntries;
-    size_t mUsed = 0;
-};
-
-// What is inside item, appended to out unless present says the list has it already; the
-// item itself last (a group: only its members).
-template <class Present>
-void ExpandInto(const lh::Database& db, lh::UID item, short expandInline, lh::UIDList& out, const Present& present,
-                int depth);
-
-template <class Present>
-void ExpandGroupInto(const lh::Database& db, lh::UID group, short expandInline, lh::UIDList& out,
-                     const Present& present, int depth)
+void CInSpecial::ExpandGroupItem(const lh::Database& db, lh::UID group, short expandInline, lh::UIDList& out,
+                                 const lh::UIDList& present, int depth)
 {
     const lh::Object* g = db.Get(group);
     if (g == nullptr)
         return;
     for (lh::UID child : std::vector<lh::UID>(g->children))
-        ExpandInto(db, child, expandInline, out, present, depth + 1);
+        ExpandPageItem(db, child, expandInline, out, present, depth + 1);
 }
 
-template <class Present>
-void ExpandInlineInto(const lh::Database& db, lh::UID frame, lh::UIDList& out, const Present& present, int depth)
+void CInSpecial::ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UIDList& out, const lh::UIDList& present,
+                                   int depth)
 {
     if (!inIsGraphicFrame(db, frame))
         return;
@@ -263,72 +213,8 @@ void ExpandInlineInto(const lh::Database& db, lh::UID frame, lh::UIDList& out, c
     for (lh::UID owned : lh::OwnedItems(db, story, 0, lh::StoryTextLength(db, story))) {
         lh::UID inner = lh::InlineFrame(db, owned);
         if (inner != lh::kInvalidUID)
-            ExpandInto(db, inner, 1, out, present, depth + 1);
+            ExpandPageItem(db, inner, 1, out, present, depth + 1);
     }
-}
-
-template <class Present>
-void ExpandInto(const lh::Database& db, lh::UID item, short expandInline, lh::UIDList& out, const Present& present,
-                int depth)
-{
-    if (depth > kMaxDepth)
-        return;
-    // One look at the item answers every test: the walk asks this of every item of a page.
-    const lh::Object* o = db.Get(item);
-    const lh::ClassID cls = o == nullptr ? lh::kInvalidClass : o->cls;
-    if (cls == lh::kGroupClass) {
-        ExpandGroupInto(db, item, expandInline, out, present, depth);
-        return;
-    }
-    if (cls == lh::kGraphicFrameClass) {
-        // Inline frames of the frame's story first, then the frame's content.
-        if (expandInline == 1 && o->story != lh::kInvalidUID)
-            ExpandInlineInto(db, item, out, present, depth);
-        if (!o->children.empty())
-            ExpandInto(db, o->children.front(), expandInline, out, present, depth + 1);
-    }
-    if (!present(item) && !out.Contains(item))
-        out.Append(item);
-}
-
-}  // namespace
-
-void CInSpecial::ExpandItems(lh::UIDList& list, short expandInline)
-{
-    const lh::Database* db = list.GetDataBase();
-    if (db == nullptr)
-        return;
-    // From the last item to the first, each item is replaced by what is inside it followed by
-    // itself (a group by its members alone). The result is gathered back to front, and the
-    // question whether the list holds an item already is answered by where the items stand.
-    const std::vector<lh::UID> items = list.UIDs();
-    const long count = static_cast<long>(items.size());
-    ListPlaces places(items.size() * 2);
-    for (long m = 0; m < count; ++m)
-        places.NoteOriginal(items[static_cast<size_t>(m)], m);
-    std::vector<lh::UID> backwards;
-    backwards.reserve(items.size() * 2);
-    lh::UIDList inner(list.GetDataBase());  // one block for every item of the list
-    for (long m = count - 1; m >= 0; --m) {
-        const lh::UID item = items[static_cast<size_t>(m)];
-        inner.Clear();
-        ExpandInto(*db, item, expandInline, inner, [&places, m](lh::UID uid) { return places.Present(uid, m); }, 0);
-        if (!inIsGroup(*db, item)) {
-            backwards.push_back(item);
-            places.NoteExpanded(item);
-        }
-        for (long i = inner.Length() - 1; i >= 0; --i) {
-            backwards.push_back(inner.At(i));
-            places.NoteExpanded(inner.At(i));
-        }
-    }
-    list = lh::UIDList(list.GetDataBase(), std::vector<lh::UID>(backwards.rbegin(), backwards.rend()));
-}
-
-void CInSpecial::ExpandPageItem(const lh::Database& db, lh::UID item, short expandInline, lh::UIDList& out,
-                                const lh::UIDList& present, int depth)
-{
-    ExpandInto(db, item, expandInline, out, [&present](lh::UID uid) { return present.Contains(uid); }, depth);
 }
 
 short CInSpecial::CheckValidItem(lh::UID item)

@@ -758,22 +758,12 @@ struct FactTexts {
         memcpy(block + used, text.data(), text.size());
         used += text.size();
     }
-    // A literal text, copied at its known length.
-    template <size_t N>
-    void Put(const char (&text)[N])
-    {
-        block[used] = static_cast<char>(N - 1);
-        memcpy(block + used + 1, text, N - 1);
-        used += N;
-    }
-    template <size_t N>
-    void Add(const char (&name)[N], std::string_view value)
+    void Add(std::string_view name, std::string_view value)
     {
         Put(name);
         Put(value);
     }
-    template <size_t N>
-    void AddNumber(const char (&name)[N], long long value)
+    void AddNumber(std::string_view name, long long value)
     {
         Put(name);
         char* text = block + used + 1;
@@ -783,20 +773,10 @@ struct FactTexts {
     }
 };
 
-// The whole number nearest v, halves away from zero, as std::llround gives it: worked out
-// here for any value a long long holds, where the fraction v less its whole part is exact.
-long long Whole(double v)
-{
-    if (!(std::fabs(v) < 4.0e18))
-        return std::llround(v);
-    const long long whole = static_cast<long long>(v);
-    const double fraction = v - static_cast<double>(whole);
-    return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
-}
-
 // The attributes that have texts, in the order of their pairs.
 enum FactSlot { kSlotWidth, kSlotHeight, kSlotBits, kSlotChannels, kSlotAlpha, kSlotColour, kSlotX, kSlotY, kFactSlots };
 static_assert(kFactSlots == KeptFactValues::kSlots);
+constexpr const char* kSlotNames[] = {"width", "height", "bits", "channels", "alpha"};
 
 int SlotOfAttribute(int32_t id)
 {
@@ -826,12 +806,13 @@ void FactTextsOf(const KeptFactValues& f, FactTexts& texts)
 {
     if (!f.known)
         return;
+    auto whole = [](double v) { return static_cast<long long>(std::llround(v)); };
     if (f.eps || f.pdf) {
         texts.Add("format", f.eps ? "eps" : "pdf");
         if (f.widthPt > 0)
-            texts.AddNumber("pagewidth", Whole(f.widthPt));
+            texts.AddNumber("pagewidth", whole(f.widthPt));
         if (f.heightPt > 0)
-            texts.AddNumber("pageheight", Whole(f.heightPt));
+            texts.AddNumber("pageheight", whole(f.heightPt));
         return;
     }
     const char* format = nullptr;
@@ -844,16 +825,9 @@ void FactTextsOf(const KeptFactValues& f, FactTexts& texts)
         texts.Add("format", format);
     else
         texts.AddNumber("format", f.formatClass);
-    if (f.present[kSlotWidth])
-        texts.AddNumber("width", f.values[kSlotWidth]);
-    if (f.present[kSlotHeight])
-        texts.AddNumber("height", f.values[kSlotHeight]);
-    if (f.present[kSlotBits])
-        texts.AddNumber("bits", f.values[kSlotBits]);
-    if (f.present[kSlotChannels])
-        texts.AddNumber("channels", f.values[kSlotChannels]);
-    if (f.present[kSlotAlpha])
-        texts.AddNumber("alpha", f.values[kSlotAlpha]);
+    for (int slot = kSlotWidth; slot <= kSlotAlpha; ++slot)
+        if (f.present[slot])
+            texts.AddNumber(kSlotNames[slot], f.values[slot]);
     if (f.present[kSlotColour]) {
         const int32_t value = f.values[kSlotColour];
         if (value == kColorSpaceRGB || value == kColorSpaceCMYK || value == kColorSpaceGray)
@@ -862,9 +836,9 @@ void FactTextsOf(const KeptFactValues& f, FactTexts& texts)
             texts.AddNumber("colour", value);
     }
     if (f.present[kSlotX])
-        texts.AddNumber("xdpi", Whole(f.values[kSlotX] / 65536.0));
+        texts.AddNumber("xdpi", whole(f.values[kSlotX] / 65536.0));
     if (f.present[kSlotY])
-        texts.AddNumber("ydpi", Whole(f.values[kSlotY] / 65536.0));
+        texts.AddNumber("ydpi", whole(f.values[kSlotY] / 65536.0));
 }
 
 }  // namespace
