@@ -61,6 +61,8 @@ struct Round {
     double peakOpen = 0, peakScan = 0, peakSearch = 0, peakRelink = 0;  // MB
     // The job's and the least work's CPU time split into user and system time.
     double jobUser = 0, jobSystem = 0, leastUser = 0, leastSystem = 0, readsUser = 0, readsSystem = 0;
+    // Each step's system time: the rest of its CPU time is the process's own.
+    double scanSystem = 0, searchSystem = 0, assignSystem = 0, relinkSystem = 0;
 };
 
 // The user and system CPU seconds of this process (who: RUSAGE_SELF) or its waited-for
@@ -104,6 +106,10 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     while (scanner.NextBox(nullptr) != 0) {
     }
     r.scan = bench::CpuNow() - t;
+    double stepUser = 0, stepSystem = 0;
+    UserAndSystem(RUSAGE_SELF, &stepUser, &stepSystem);
+    r.scanSystem = stepSystem - system0;
+    double before = stepSystem;
     r.records = scanner.CountRecords();
     r.peakScan = PeakMB();
 
@@ -112,6 +118,9 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     while (scanner.NextHDFile(&record, &candidate) != 0) {
     }
     r.search = bench::CpuNow() - t;
+    UserAndSystem(RUSAGE_SELF, &stepUser, &stepSystem);
+    r.searchSystem = stepSystem - before;
+    before = stepSystem;
     r.found = scanner.CntHDFoundPic();
     r.peakSearch = PeakMB();
 
@@ -120,6 +129,9 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     while (scanner.NextPictureAssignment(&record) != 0) {
     }
     r.assign = bench::CpuNow() - t;
+    UserAndSystem(RUSAGE_SELF, &stepUser, &stepSystem);
+    r.assignSystem = stepSystem - before;
+    before = stepSystem;
 
     // As the window's relink: the count of the boxes to relink, then the pass.
     t = bench::CpuNow();
@@ -133,6 +145,7 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     UserAndSystem(RUSAGE_SELF, &user1, &system1);
     r.jobUser = user1 - user0;
     r.jobSystem = system1 - system0;
+    r.relinkSystem = system1 - before;
     r.peakRelink = PeakMB();
 
     lh::Application::Get().CloseDocument(db);
@@ -267,8 +280,11 @@ int main(int argc, char** argv)
     printf("job: %s boxes, %s files, %s present; %ld records, %ld found, %ld of %ld boxes relinked\n", boxes.c_str(),
            files.c_str(), present.c_str(), last.records, last.found, last.relinked, last.toRelink);
     printf("CPU seconds, median of %d rounds:\n", roundCount);
-    printf("  scan    %8.3f\n  search  %8.3f\n  assign  %8.3f\n  relink  %8.3f\n  job     %8.3f\n", median(&Round::scan),
-           median(&Round::search), median(&Round::assign), median(&Round::relink), job);
+    printf("  scan    %8.3f  (system %.3f)\n  search  %8.3f  (system %.3f)\n  assign  %8.3f  (system %.3f)\n"
+           "  relink  %8.3f  (system %.3f)\n  job     %8.3f\n",
+           median(&Round::scan), median(&Round::scanSystem), median(&Round::search), median(&Round::searchSystem),
+           median(&Round::assign), median(&Round::assignSystem), median(&Round::relink), median(&Round::relinkSystem),
+           job);
     // The first round's job starts from memory this process has not used yet, as a whole
     // program such as the layout host does; the later rounds reuse what it freed.
     printf("  first   %8.3f  (the first round's job, on fresh memory)\n", jobOf(rounds.front()));
