@@ -9,7 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <unordered_map>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "layouthost/LHImages.h"
@@ -61,6 +62,153 @@ ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
     return {static_cast<int64_t>(bytes.size()), mtime, FactListOf(facts), facts.WidthInPoints(), facts.HeightInPoints()};
 }
 
+// A table of ReadFacts by path, made for a job that remembers the facts of tens of thousands
+// of files and takes each once, in much the order they came: a look-up reads one slot and one
+// entry (and the path's bytes) rather than a bucket, a node and a string of their own, and a
+// taken entry frees nothing. Slots are open, looked along from the hash's own slot, and
+// hold the hash's low half and the entry's place; the entries lie in the order they came, in
+// blocks that never move, their paths in one block of text. A slot emptied is filled from
+// the slots after it, so that no slot stays marked as once taken. Entries taken stay where
+// they are until none is left, or until they outnumber those left, when the others are
+// moved together.
+class ReadFactsTable {
+public:
+    size_t size() const { return mLive; }
+    void clear()
+    {
+        mSlots.clear();
+        mBlocks.clear();
+        mEntries = 0;
+        mPaths.clear();
+        mLive = 0;
+    }
+    // Keeps the facts of path, over any it kept before. The first slots are `room` of them.
+    void Put(std::string_view path, ReadFacts read, size_t room)
+    {
+        const uint32_t low = static_cast<uint32_t>(Hash(path));
+        const size_t found = SlotOf(path, low);
+        if (found != kNoSlot) {
+            EntryAt(mSlots[found].entry).read = std::move(read);
+            return;
+        }
+        if (2 * (mLive + 1) > mSlots.size())
+            Rebuild(std::max(room, 2 * mSlots.size()));
+        PlaceSlot(low, Append(path, low, std::move(read)));
+        ++mLive;
+    }
+    // Moves the facts of path out into *read and keeps them no more; false when none are kept.
+    bool Take(std::string_view path, ReadFacts* read)
+    {
+        size_t slot = SlotOf(path, static_cast<uint32_t>(Hash(path)));
+        if (slot == kNoSlot)
+            return false;
+        Entry& entry = EntryAt(mSlots[slot].entry);
+        *read = std::move(entry.read);
+        entry.taken = true;
+        --mLive;
+        // Each slot after the emptied one, up to the next empty slot, moves up into it when its
+        // own slot does not lie between them, so that a look along from there still finds it.
+        const size_t mask = mSlots.size() - 1;
+        for (size_t next = (slot + 1) & mask; mSlots[next].entry != 0; next = (next + 1) & mask) {
+            const size_t home = mSlots[next].hashLow & mask;
+            if (((next - home) & mask) >= ((next - slot) & mask)) {
+                mSlots[slot] = mSlots[next];
+                slot = next;
+            }
+        }
+        mSlots[slot] = Slot();
+        if (mLive == 0) {
+            mBlocks.clear();
+            mEntries = 0;
+            mPaths.clear();
+        } else if (mEntries - mLive > std::max(mLive, kFewTaken)) {
+            Rebuild(mSlots.size());
+        }
+        return true;
+    }
+
+private:
+    struct Slot {
+        uint32_t hashLow = 0;
+        uint32_t entry = 0;  // the entry's number, counted from 1; 0: an empty slot
+    };
+    struct Entry {
+        ReadFacts read;
+        size_t pathAt = 0;
+        size_t pathLength = 0;
+        uint32_t hashLow = 0;
+        bool taken = false;
+    };
+    static constexpr size_t kNoSlot = ~size_t{0};
+    static constexpr size_t kBlockBits = 9;
+    // Entries taken that stay where they are while the entries left outnumber them.
+    static constexpr size_t kFewTaken = 4096;
+
+    static uint64_t Hash(std::string_view path) { return std::hash<std::string_view>()(path); }
+    Entry& EntryAt(uint32_t number) const
+    {
+        const size_t k = number - 1;
+        return mBlocks[k >> kBlockBits][k & ((size_t{1} << kBlockBits) - 1)];
+    }
+    std::string_view PathOf(const Entry& entry) const { return {mPaths.data() + entry.pathAt, entry.pathLength}; }
+    size_t SlotOf(std::string_view path, uint32_t low) const
+    {
+        if (mSlots.empty())
+            return kNoSlot;
+        const size_t mask = mSlots.size() - 1;
+        for (size_t slot = low & mask; mSlots[slot].entry != 0; slot = (slot + 1) & mask)
+            if (mSlots[slot].hashLow == low && PathOf(EntryAt(mSlots[slot].entry)) == path)
+                return slot;
+        return kNoSlot;
+    }
+    // A new entry at the end; its number.
+    uint32_t Append(std::string_view path, uint32_t low, ReadFacts read)
+    {
+        if ((mEntries >> kBlockBits) == mBlocks.size())
+            mBlocks.push_back(std::make_unique<Entry[]>(size_t{1} << kBlockBits));
+        Entry& entry = mBlocks[mEntries >> kBlockBits][mEntries & ((size_t{1} << kBlockBits) - 1)];
+        entry.read = std::move(read);
+        entry.pathAt = mPaths.size();
+        entry.pathLength = path.size();
+        entry.hashLow = low;
+        entry.taken = false;
+        mPaths.append(path);
+        return static_cast<uint32_t>(++mEntries);
+    }
+    void PlaceSlot(uint32_t low, uint32_t entry)
+    {
+        const size_t mask = mSlots.size() - 1;
+        size_t slot = low & mask;
+        while (mSlots[slot].entry != 0)
+            slot = (slot + 1) & mask;
+        mSlots[slot] = {low, entry};
+    }
+    // `slots` slots (a power of two) for the entries left, which move together in their order.
+    void Rebuild(size_t slots)
+    {
+        std::vector<std::unique_ptr<Entry[]>> blocks;
+        blocks.swap(mBlocks);
+        std::string paths;
+        paths.swap(mPaths);
+        mPaths.reserve(paths.size());
+        const size_t entries = mEntries;
+        mEntries = 0;
+        mSlots.assign(slots, Slot());
+        for (size_t k = 0; k < entries; ++k) {
+            Entry& entry = blocks[k >> kBlockBits][k & ((size_t{1} << kBlockBits) - 1)];
+            if (!entry.taken)
+                PlaceSlot(entry.hashLow, Append(std::string_view(paths.data() + entry.pathAt, entry.pathLength),
+                                                entry.hashLow, std::move(entry.read)));
+        }
+    }
+
+    std::vector<Slot> mSlots;  // a power of two of them, at most half of them used
+    std::vector<std::unique_ptr<Entry[]>> mBlocks;
+    size_t mEntries = 0;  // entries made, taken or not
+    std::string mPaths;
+    size_t mLive = 0;
+};
+
 // The facts of files the host placed lately, by path. A plug-in places each file it finds
 // to learn its facts and relinks a box to it later: that relink takes them instead of
 // opening and probing the file again, and the link keeps them from then on. A file whose
@@ -68,12 +216,12 @@ ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
 // system's time granularity it could keep its size and time with other bytes. A time in
 // whole seconds may come from a file system that keeps no finer times (some keep two
 // seconds); finer times come with a clock that moves on in a few milliseconds.
-std::unordered_map<std::string, ReadFacts> gReadFacts;
+ReadFactsTable gReadFacts;
 // Room for the choices of a job of a hundred thousand boxes, so that its relinks find every
 // file they go to; past it the table starts over and the older files are read again.
 constexpr size_t kMaxReadFacts = size_t{1} << 17;
-// The buckets the table takes at once, for a job of tens of thousands of boxes; a larger
-// job's table grows from there.
+// The room the table takes at once, for a job of tens of thousands of boxes; a larger job's
+// table grows from there.
 constexpr size_t kReservedReadFacts = size_t{1} << 15;
 constexpr int64_t kSettledWholeSeconds = 2'000'000'000;
 constexpr int64_t kSettledNanoseconds = 50'000'000;
@@ -115,11 +263,9 @@ void RememberFacts(const std::string& path, ReadFacts read)
     read.readAt = MonotonicNow();
     if (gReadFacts.size() >= kMaxReadFacts)
         gReadFacts.clear();
-    // The table takes its buckets at once: a search places thousands of files one after the
-    // other, and each growth of the table would walk all the facts kept so far.
-    if (gReadFacts.bucket_count() < kReservedReadFacts)
-        gReadFacts.reserve(kReservedReadFacts);
-    gReadFacts.insert_or_assign(path, std::move(read));
+    // The table takes its room at once: a search places thousands of files one after the
+    // other, and each growth of the table would move all the facts kept so far.
+    gReadFacts.Put(path, std::move(read), kReservedReadFacts);
 }
 
 enum class Remembered { kNone, kGone, kFacts };
@@ -130,11 +276,9 @@ enum class Remembered { kNone, kGone, kFacts };
 // nothing is remembered of the path. Either way it is remembered no more.
 Remembered TakeRememberedFacts(const std::string& path, ReadFacts* read)
 {
-    auto it = gReadFacts.find(path);
-    if (it == gReadFacts.end())
+    ReadFacts kept;
+    if (!gReadFacts.Take(path, &kept))
         return Remembered::kNone;
-    ReadFacts kept = std::move(it->second);
-    gReadFacts.erase(it);
     const int64_t now = MonotonicNow();
     if (kept.readAt != 0 && now != 0 && now >= kept.readAt && now - kept.readAt <= kTrustReadFactsNanoseconds) {
         *read = std::move(kept);

@@ -405,6 +405,58 @@ TEST_F(LinksTest, AJobsRelinksOfAHundredThousandChosenFilesTakeTheFactsTheChoice
     EXPECT_EQ(Pairs(link->keptFacts), lh::FactsAsPairs(facts));
 }
 
+TEST_F(LinksTest, EachRelinkTakesTheLatestFactsRememberedOfItsOwnFile)
+{
+    // Files remembered by the tens of thousands, each at a time of its own, some of them
+    // again with another time, and relinked to in orders other than they came while more are
+    // remembered: each relink takes its own file's latest facts, once. A file whose facts
+    // were taken is looked at again, and is not there.
+    constexpr long kFiles = 40000;
+    const lh::ImageFacts facts = lh::ProbeImageFile(Path("b.png"));
+    const int64_t base = (static_cast<int64_t>(time(nullptr)) - 3600) * 1000000000;
+    lh::UID frame = Place("a.tif");
+    ASSERT_NE(frame, lh::kInvalidUID);
+    lh_testing::HoldReadFactsClock();
+    // Names of many lengths, some the start of others ("pic1.png", "pic1.png.png").
+    auto file = [&](long i) {
+        return Path("chosen/" + std::string(static_cast<size_t>(i % 5), 'x') + "pic" + std::to_string(i / 2) +
+                    (i % 2 == 0 ? ".png" : ".png.png"));
+    };
+    std::vector<int64_t> mtime(2 * kFiles, 0);  // 0: nothing remembered
+    auto remember = [&](long i, int64_t at) {
+        lh::RememberFileFacts(file(i), 4321, at, facts);
+        mtime[i] = at;
+    };
+    auto relink = [&](long i) {
+        SCOPED_TRACE(file(i));
+        bool notThere = false;
+        const lh::ErrorCode err = lh::RelinkLinkIfThere(*mDb, LinkOf(frame), file(i), nullptr, &notThere);
+        if (mtime[i] == 0) {
+            EXPECT_NE(err, lh::kSuccess);
+            EXPECT_TRUE(notThere);
+            return;
+        }
+        ASSERT_EQ(err, lh::kSuccess);
+        EXPECT_EQ(mDb->Get(LinkOf(frame))->path, file(i));
+        EXPECT_EQ(mDb->Get(LinkOf(frame))->mtime, mtime[i]);
+        mtime[i] = 0;
+    };
+    for (long i = 0; i < kFiles; ++i)
+        remember(i, base + i);
+    for (long i = 0; i < kFiles; i += 3)
+        remember(i, base + kFiles + i);  // again, another time
+    // Three in four taken, from the last back: fewer are left than were taken.
+    for (long i = kFiles - 1; i >= 0; --i)
+        if (i % 4 != 0)
+            relink(i);
+    for (long i = kFiles; i < 2 * kFiles; ++i)
+        remember(i, base + 2 * kFiles + i);
+    for (long k = 0; k < 2 * kFiles; ++k)
+        relink((k * 7919) % (2 * kFiles));  // every file once, in a scattered order
+    for (long i : {0L, 1L, kFiles - 1, kFiles, 2 * kFiles - 1})
+        relink(i);
+}
+
 TEST_F(LinksTest, UndoOfRelinksKeepsTheLatestHundredSteps)
 {
     // What a relink changed is put back by its undo and made again by its redo.
