@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -66,8 +67,9 @@ ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
 // of files and takes each once, in much the order they came: a look-up reads one slot and one
 // entry (and the path's bytes) rather than a bucket, a node and a string of their own, and a
 // taken entry frees nothing. Slots are open, looked along from the hash's own slot, and
-// hold the hash's low half and the entry's place; the entries lie in the order they came, in
-// blocks that never move, their paths in one block of text. A slot emptied is filled from
+// hold the hash's low half, the entry's number and where its path lies, so that the path
+// and the entry are read at once; the entries lie in the order they came, in blocks that
+// never move, their paths in one block of text. A slot emptied is filled from
 // the slots after it, so that no slot stays marked as once taken. Entries taken stay where
 // they are until none is left, or until they outnumber those left, when the others are
 // moved together.
@@ -91,9 +93,13 @@ public:
             EntryAt(mSlots[found].entry).read = std::move(read);
             return;
         }
+        // Places in the text are 32 bits: a table whose paths would pass that starts over.
+        if (mPaths.size() + path.size() > UINT32_MAX)
+            clear();
         if (2 * (mLive + 1) > mSlots.size())
             Rebuild(std::max(room, 2 * mSlots.size()));
-        PlaceSlot(low, Append(path, low, std::move(read)));
+        const uint32_t entry = Append(path, low, std::move(read));
+        PlaceSlot(low, entry, EntryAt(entry));
         ++mLive;
     }
     // Moves the facts of path out into *read and keeps them no more; false when none are kept.
@@ -131,11 +137,13 @@ private:
     struct Slot {
         uint32_t hashLow = 0;
         uint32_t entry = 0;  // the entry's number, counted from 1; 0: an empty slot
+        uint32_t pathAt = 0;
+        uint32_t pathLength = 0;
     };
     struct Entry {
         ReadFacts read;
-        size_t pathAt = 0;
-        size_t pathLength = 0;
+        uint32_t pathAt = 0;
+        uint32_t pathLength = 0;
         uint32_t hashLow = 0;
         bool taken = false;
     };
@@ -150,15 +158,16 @@ private:
         const size_t k = number - 1;
         return mBlocks[k >> kBlockBits][k & ((size_t{1} << kBlockBits) - 1)];
     }
-    std::string_view PathOf(const Entry& entry) const { return {mPaths.data() + entry.pathAt, entry.pathLength}; }
     size_t SlotOf(std::string_view path, uint32_t low) const
     {
         if (mSlots.empty())
             return kNoSlot;
         const size_t mask = mSlots.size() - 1;
-        for (size_t slot = low & mask; mSlots[slot].entry != 0; slot = (slot + 1) & mask)
-            if (mSlots[slot].hashLow == low && PathOf(EntryAt(mSlots[slot].entry)) == path)
+        for (size_t slot = low & mask; mSlots[slot].entry != 0; slot = (slot + 1) & mask) {
+            const Slot& at = mSlots[slot];
+            if (at.hashLow == low && std::string_view(mPaths.data() + at.pathAt, at.pathLength) == path)
                 return slot;
+        }
         return kNoSlot;
     }
     // A new entry at the end; its number.
@@ -168,20 +177,20 @@ private:
             mBlocks.push_back(std::make_unique<Entry[]>(size_t{1} << kBlockBits));
         Entry& entry = mBlocks[mEntries >> kBlockBits][mEntries & ((size_t{1} << kBlockBits) - 1)];
         entry.read = std::move(read);
-        entry.pathAt = mPaths.size();
-        entry.pathLength = path.size();
+        entry.pathAt = static_cast<uint32_t>(mPaths.size());
+        entry.pathLength = static_cast<uint32_t>(path.size());
         entry.hashLow = low;
         entry.taken = false;
         mPaths.append(path);
         return static_cast<uint32_t>(++mEntries);
     }
-    void PlaceSlot(uint32_t low, uint32_t entry)
+    void PlaceSlot(uint32_t low, uint32_t number, const Entry& entry)
     {
         const size_t mask = mSlots.size() - 1;
         size_t slot = low & mask;
         while (mSlots[slot].entry != 0)
             slot = (slot + 1) & mask;
-        mSlots[slot] = {low, entry};
+        mSlots[slot] = {low, number, entry.pathAt, entry.pathLength};
     }
     // `slots` slots (a power of two) for the entries left, which move together in their order.
     void Rebuild(size_t slots)
@@ -196,9 +205,11 @@ private:
         mSlots.assign(slots, Slot());
         for (size_t k = 0; k < entries; ++k) {
             Entry& entry = blocks[k >> kBlockBits][k & ((size_t{1} << kBlockBits) - 1)];
-            if (!entry.taken)
-                PlaceSlot(entry.hashLow, Append(std::string_view(paths.data() + entry.pathAt, entry.pathLength),
-                                                entry.hashLow, std::move(entry.read)));
+            if (entry.taken)
+                continue;
+            const uint32_t number =
+                Append(std::string_view(paths.data() + entry.pathAt, entry.pathLength), entry.hashLow, std::move(entry.read));
+            PlaceSlot(entry.hashLow, number, EntryAt(number));
         }
     }
 
