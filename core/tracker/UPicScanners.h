@@ -7,7 +7,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "IOS_Document.h"
@@ -412,8 +411,24 @@ private:
     short mScannedKeyRules[3] = {};
     // The product's settings that make a path's key (wildcards, suffixes, the suffix's dot).
     static void KeyRulesOf(const CPrefSettings& settings, short (&rules)[3]);
-    // Boxes a relink loaded since the scan: their paths are asked again.
-    std::unordered_set<long> mRelinkedBoxes;
+    // Boxes a relink loaded since the scan: their paths are asked again. A pass loads them in
+    // the walk's order, by rising number as a rule, so they are kept in a list that is sorted
+    // (and rid of repeats) only when one came out of order and a count asks about them.
+    class BoxList {
+    public:
+        void insert(long box);
+        size_t count(long box);
+        void clear()
+        {
+            mBoxes.clear();
+            mSorted = true;
+        }
+
+    private:
+        std::vector<long> mBoxes;
+        bool mSorted = true;  // rising, without repeats
+    };
+    BoxList mRelinkedBoxes;
     void DropScannedBoxes();
     void ResolveScannedBoxes();
     // The count from the scan's boxes when they serve (see KeepScannedBoxes): true with the

@@ -89,6 +89,26 @@ bool CPicScanners::SwapTakes(const CPictureArray* record)
     return record->mCurUsedPic != nullptr && (WithEmbedded() != 0 || !CurrentBoxEmbedded());
 }
 
+void CPicScanners::BoxList::insert(long box)
+{
+    if (!mBoxes.empty() && box <= mBoxes.back()) {
+        if (box == mBoxes.back())
+            return;
+        mSorted = false;
+    }
+    mBoxes.push_back(box);
+}
+
+size_t CPicScanners::BoxList::count(long box)
+{
+    if (!mSorted) {
+        std::sort(mBoxes.begin(), mBoxes.end());
+        mBoxes.erase(std::unique(mBoxes.begin(), mBoxes.end()), mBoxes.end());
+        mSorted = true;
+    }
+    return std::binary_search(mBoxes.begin(), mBoxes.end(), box) ? 1 : 0;
+}
+
 ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candidate, short showBox)
 {
     SetOutputs(record, nullptr, candidate, nullptr);
@@ -238,10 +258,12 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     if (mpBoxScanner == nullptr || record == nullptr || candidate == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     const long box = mpBoxScanner->GetCurrentBox();
-    CWString path;
-    candidate->GetAsCWString(kFilePath, path);
-    if (path.Len() == 0)
+    // The candidate's path is loaded where the candidate keeps it, without a copy: the load
+    // only reads it.
+    CWString* candidatePath = candidate->GetAsCWString(kFilePath);
+    if (candidatePath == nullptr || candidatePath->Len() == 0)
         return -1;
+    CWString& path = *candidatePath;
     CQuillmoorMain* product = QM_Product();
     short embed = 0;
     if (product != nullptr && product->IsInDesign() != 0 && mPrefSet != nullptr && mPrefSet->mIDEmbeddedRow != 0) {
