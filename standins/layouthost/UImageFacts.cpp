@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "CoreGraphics/CGImage.h"
@@ -244,7 +245,7 @@ bool ParseWhole(std::string_view text, double lo, double hi, double& out)
 }
 
 struct FormatName {
-    const char* name;
+    std::string_view name;
     ClassID cls;
 };
 constexpr FormatName kFormatNames[] = {
@@ -776,7 +777,7 @@ struct FactTexts {
 // The attributes that have texts, in the order of their pairs.
 enum FactSlot { kSlotWidth, kSlotHeight, kSlotBits, kSlotChannels, kSlotAlpha, kSlotColour, kSlotX, kSlotY, kFactSlots };
 static_assert(kFactSlots == KeptFactValues::kSlots);
-constexpr const char* kSlotNames[] = {"width", "height", "bits", "channels", "alpha"};
+constexpr std::string_view kSlotNames[] = {"width", "height", "bits", "channels", "alpha"};
 
 int SlotOfAttribute(int32_t id)
 {
@@ -815,14 +816,14 @@ void FactTextsOf(const KeptFactValues& f, FactTexts& texts)
             texts.AddNumber("pageheight", whole(f.heightPt));
         return;
     }
-    const char* format = nullptr;
+    const FormatName* format = nullptr;
     for (const FormatName& fn : kFormatNames)
         if (fn.cls == f.formatClass) {
-            format = fn.name;
+            format = &fn;
             break;
         }
     if (format != nullptr)
-        texts.Add("format", format);
+        texts.Add("format", format->name);
     else
         texts.AddNumber("format", f.formatClass);
     for (int slot = kSlotWidth; slot <= kSlotAlpha; ++slot)
