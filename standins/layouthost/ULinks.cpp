@@ -71,8 +71,9 @@ ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
 // and the entry are read at once; the entries lie in the order they came, in blocks that
 // never move, their paths in one block of text. A slot emptied is filled from
 // the slots after it, so that no slot stays marked as once taken. Entries taken stay where
-// they are until none is left, or until they outnumber those left, when the others are
-// moved together.
+// they are until none is left, or until a new one would be added while they outnumber those
+// left: then the others are moved together first. A job that takes all it put in (a relink
+// pass) moves none.
 class ReadFactsTable {
 public:
     size_t size() const { return mLive; }
@@ -98,6 +99,8 @@ public:
             clear();
         if (2 * (mLive + 1) > mSlots.size())
             Rebuild(std::max(room, 2 * mSlots.size()));
+        else if (mEntries - mLive > std::max(mLive, kFewTaken))
+            Rebuild(mSlots.size());
         const uint32_t entry = Append(path, low, std::move(read));
         PlaceSlot(low, entry, EntryAt(entry));
         ++mLive;
@@ -127,8 +130,6 @@ public:
             mBlocks.clear();
             mEntries = 0;
             mPaths.clear();
-        } else if (mEntries - mLive > std::max(mLive, kFewTaken)) {
-            Rebuild(mSlots.size());
         }
         return true;
     }
