@@ -19,8 +19,10 @@
 // Inside a sequential span (a container being read from a stream) blocks of every class are
 // cut one after the other from an arena chunk instead, so that what is read together lies
 // together in memory, and walking or dropping it later runs through memory in order. An
-// arena chunk counts its live blocks and goes back to the C heap with its last one, on
-// whichever thread that is. The count is kept without an atomic operation per block where
+// arena chunk counts its live blocks and goes back with its last one, on whichever thread
+// that is, to a list of idle arena chunks that the next arena chunk is taken from: arena
+// chunks too are cut from the pool's regions and never released, so that objects cut anew
+// take the pages of those dropped before them rather than fresh ones. The count is kept without an atomic operation per block where
 // it can be: the thread cutting a chunk holds as many counts as the chunk can have blocks and
 // gives back what it did not cut when it leaves the chunk, and inside a release span (a
 // container being dropped) a thread adds up its frees of one chunk and takes them off the
@@ -100,6 +102,7 @@ struct Shared {
     // end of the last.
     std::vector<std::pair<char*, char*>> spans[kClasses];
     ChunkHeader* chunks = nullptr;
+    std::vector<ChunkHeader*> idleArenas;  // arena chunks whose blocks have all gone back
     char* regionCut = nullptr;  // the rest of the newest region, not yet cut into chunks
     char* regionEnd = nullptr;
 };
@@ -125,15 +128,18 @@ bool MapRegion(Shared& shared)
 
 std::atomic<long> gArenaChunksLive{0};  // for the test face
 
-// A chunk of kind: a free-list chunk from the pool's own regions (under the shared lock), an
-// arena chunk from the C heap, which takes it back with its last block. A free-list chunk
-// falls back on the C heap when no region can be mapped.
-ChunkHeader* NewChunk(uint32_t kind, Shared* shared = nullptr)
+// A chunk of kind, under the shared lock: an idle arena chunk for an arena chunk where there
+// is one, else the next chunk of the pool's own regions, else (no region can be mapped) one
+// from the C heap.
+ChunkHeader* NewChunk(uint32_t kind, Shared& shared)
 {
     void* memory = nullptr;
-    if (kind == kFreeListChunk && (shared->regionCut != shared->regionEnd || MapRegion(*shared))) {
-        memory = shared->regionCut;
-        shared->regionCut += kChunkBytes;
+    if (kind == kArenaChunk && !shared.idleArenas.empty()) {
+        memory = shared.idleArenas.back();
+        shared.idleArenas.pop_back();
+    } else if (shared.regionCut != shared.regionEnd || MapRegion(shared)) {
+        memory = shared.regionCut;
+        shared.regionCut += kChunkBytes;
     } else {
         memory = aligned_alloc(kChunkBytes, kChunkBytes);
     }
@@ -157,8 +163,9 @@ void DropArenaReferences(ChunkHeader* h, uint32_t n)
 {
     if (h->live.fetch_sub(n, std::memory_order_acq_rel) == n) {
         gArenaChunksLive.fetch_sub(1, std::memory_order_relaxed);
-        h->~ChunkHeader();
-        free(h);
+        Shared& shared = TheShared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        shared.idleArenas.push_back(h);
     }
 }
 
@@ -297,7 +304,7 @@ thread_local CacheReturn tCacheReturn;
             shared.spans[c].pop_back();
         }
         if (t.fresh[c] == nullptr) {
-            ChunkHeader* h = NewChunk(kFreeListChunk, &shared);
+            ChunkHeader* h = NewChunk(kFreeListChunk, shared);
             if (h == nullptr)
                 return false;
             h->next = shared.chunks;
@@ -314,7 +321,12 @@ thread_local CacheReturn tCacheReturn;
 [[gnu::noinline]] void* CutFromArena(Cache& t, size_t size)
 {
     if (static_cast<size_t>(t.end - t.cut) < size) {
-        ChunkHeader* h = NewChunk(kArenaChunk);
+        Shared& shared = TheShared();
+        ChunkHeader* h = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(shared.lock);
+            h = NewChunk(kArenaChunk, shared);
+        }
         if (h == nullptr)
             return nullptr;
         if (!t.returnsAtExit)
