@@ -65,6 +65,7 @@ constexpr size_t kChunkBytes = 64 * 1024;   // aligned to its size
 constexpr size_t kRegionBytes = 4 * 1024 * 1024;  // mapped at once and cut into free-list chunks
 static_assert(kRegionBytes % kQMHugePageBytes == 0 && kQMHugePageBytes % kChunkBytes == 0);
 constexpr size_t kPageBytes = 4096;         // a new chunk is laid out this much at a time
+constexpr size_t kArenaAhead = 1024;        // how far ahead of its cut an arena is fetched
 constexpr size_t kCacheLimit = 4096;        // free blocks a thread keeps per class
 constexpr size_t kKeptHalf = kCacheLimit / 2;
 
@@ -338,9 +339,14 @@ thread_local CacheReturn tCacheReturn;
         t.end = reinterpret_cast<char*>(h) + kChunkBytes;
     }
     // The block's count is one of those the thread holds: it stays on the chunk.
-    void* block = t.cut;
+    char* block = t.cut;
     t.cut += size;
     --t.arenaHeld;
+    // The blocks cut next are asked of memory now, so that they are there to be written when
+    // their turn comes: a chunk taken again was last written long ago, and the objects cut
+    // together (a record's texts, say) are written as soon as they are cut.
+    for (char* ahead = block + kArenaAhead; ahead < block + size + kArenaAhead && ahead < t.end; ahead += 64)
+        __builtin_prefetch(ahead, 1);
     return block;
 }
 
