@@ -188,6 +188,7 @@ struct Cache {
     bool returnsAtExit = false;     // tCacheReturn is set up for this thread
     ChunkHeader* arena = nullptr;   // the arena chunk being cut
     char* cut = nullptr;
+    char* fetched = nullptr;        // the arena chunk has been asked of memory up to here
     char* end = nullptr;
     uint32_t arenaHeld = 0;         // counts of the arena chunk held for blocks not cut yet
     int releasing = 0;              // depth of release spans
@@ -214,7 +215,7 @@ void LeaveArena(Cache& t)
         DropArenaReferences(t.arena, t.arenaHeld);
     t.arena = nullptr;
     t.arenaHeld = 0;
-    t.cut = t.end = nullptr;
+    t.cut = t.end = t.fetched = nullptr;
 }
 
 void AddChain(Shared& shared, size_t c, FreeChain chain)
@@ -336,6 +337,7 @@ thread_local CacheReturn tCacheReturn;
         t.arena = h;
         t.arenaHeld = kArenaHold;
         t.cut = reinterpret_cast<char*>(h) + kGranule;
+        t.fetched = t.cut;
         t.end = reinterpret_cast<char*>(h) + kChunkBytes;
     }
     // The block's count is one of those the thread holds: it stays on the chunk.
@@ -344,9 +346,11 @@ thread_local CacheReturn tCacheReturn;
     --t.arenaHeld;
     // The blocks cut next are asked of memory now, so that they are there to be written when
     // their turn comes: a chunk taken again was last written long ago, and the objects cut
-    // together (a record's texts, say) are written as soon as they are cut.
-    for (char* ahead = block + kArenaAhead; ahead < block + size + kArenaAhead && ahead < t.end; ahead += 64)
-        __builtin_prefetch(ahead, 1);
+    // together (a record's texts, say) are written as soon as they are cut. Each line of the
+    // chunk is asked for once, as the cut comes within kArenaAhead of it.
+    char* const horizon = static_cast<size_t>(t.end - t.cut) > kArenaAhead ? t.cut + kArenaAhead : t.end;
+    for (; t.fetched < horizon; t.fetched += 64)
+        __builtin_prefetch(t.fetched, 1);
     return block;
 }
 
