@@ -9,6 +9,7 @@
 
 #include "IOS_Document.h"
 #include "IOS_PictureBox.h"
+#include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FileToolsW.h"
@@ -30,6 +31,24 @@ void LogError(const char* what, long code)
 {
     CLogging::WriteValue(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, what, code);
 }
+
+// The small blocks made while one lives are cut one after the other from chunks of their own:
+// a record's texts then lie together, and making them reads no free list left cold by the
+// records of a scan before.
+struct SequentialSpan {
+    SequentialSpan() { QMSmallSequentialBegin(); }
+    ~SequentialSpan() { QMSmallSequentialEnd(); }
+    SequentialSpan(const SequentialSpan&) = delete;
+    SequentialSpan& operator=(const SequentialSpan&) = delete;
+};
+
+// The small blocks cut that way go back in bulk while one lives.
+struct ReleaseSpan {
+    ReleaseSpan() { QMSmallReleaseBegin(); }
+    ~ReleaseSpan() { QMSmallReleaseEnd(); }
+    ReleaseSpan(const ReleaseSpan&) = delete;
+    ReleaseSpan& operator=(const ReleaseSpan&) = delete;
+};
 
 }  // namespace
 
@@ -126,6 +145,7 @@ void CPicScanners::FreeAllRecords()
     constexpr long kAhead = 8;
     constexpr int kRecordLines = 8;   // a record's own fields; its strings lie elsewhere
     ZIM_UNIVERSAL_NAMED_DATA_REC* waiting[kAhead] = {};
+    const ReleaseSpan span;  // the records' texts were cut together (NextBox)
     const long count = mAllBoxes->SetupNextName();
     for (long i = 0; i < count + kAhead; ++i) {
         ZIM_UNIVERSAL_NAMED_DATA_REC*& slot = waiting[i % kAhead];
@@ -337,14 +357,18 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     }
     if (mPrefSet->mIgnoreLinkedPictures == 1 && present != 0)
         return 1;
-    CPictureArray* made = new (std::nothrow) CPictureArray(box, mpBoxScanner->GetCurrentDoc(),
-                                                           mpBoxScanner->GetMasterFlag(), state, mpPreviewOption,
-                                                           mpInformationOption);
+    CPictureArray* made = nullptr;
+    {
+        const SequentialSpan span;  // the record's texts, its path's included, lie together
+        made = new (std::nothrow) CPictureArray(box, mpBoxScanner->GetCurrentDoc(), mpBoxScanner->GetMasterFlag(),
+                                                state, mpPreviewOption, mpInformationOption);
+        if (made != nullptr)
+            made->mPicPath.Set(path);
+    }
     if (made == nullptr) {
         LogError("CPictureArray", ZIM_Fail(kZIMErr_NewFailed));
         return 0;
     }
-    made->mPicPath.Set(path);
     made->mFileExist = present;
     made->mScanLayer = ScanLayerIndex(mpBoxScanner->GetCurrentLayer());
     if (mBlocks->AddZIMUniNamedArrayItem(name.Get(), made) == 0) {

@@ -38,52 +38,53 @@ bool CUniNamedContainer::NameEqual(std::string_view a, std::string_view b) const
 CUniNamedContainer::Slot& CUniNamedContainer::SlotFor(std::string_view name, uint64_t hash)
 {
     const size_t mask = mSlots.size() - 1;
+    const uint16_t tag = TagOf(hash);
     for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
         Slot& slot = mSlots[i];
-        if (slot.name == nullptr ||
-            (slot.hash == hash && NameEqual(std::string_view(slot.name, slot.length), name)))
+        if (slot.at == 0 ||
+            (slot.tag == tag && NameEqual(std::string_view(NameAt(slot.at - 1), slot.length), name)))
             return slot;
     }
 }
 
 void CUniNamedContainer::GrowSlots()
 {
-    std::vector<Slot> old(mSlots.empty() ? 64 : mSlots.size() * 2, Slot{0, nullptr, 0});
-    old.swap(mSlots);
+    // Filled again from the names in the order they came, whose hashes lie one after the
+    // other: the old table is not read.
+    mSlots.assign(mSlots.empty() ? 64 : mSlots.size() * 2, Slot{0, 0, 0});
     const size_t mask = mSlots.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.name == nullptr)
-            continue;
-        size_t i = static_cast<size_t>(slot.hash) & mask;
-        while (mSlots[i].name != nullptr)
+    for (const Added& added : mAdded) {
+        size_t i = static_cast<size_t>(added.hash) & mask;
+        while (mSlots[i].at != 0)
             i = (i + 1) & mask;
-        mSlots[i] = slot;
+        mSlots[i] = Slot{added.at + 1, added.length, TagOf(added.hash)};
     }
 }
 
 void CUniNamedContainer::AddName(std::string_view name)
 {
-    if ((mNameCount + 1) * 2 > mSlots.size())
+    if ((mAdded.size() + 1) * 2 > mSlots.size())
         GrowSlots();
     const uint64_t hash = NameHash(name);
     Slot& slot = SlotFor(name, hash);
-    if (slot.name != nullptr)
+    if (slot.at != 0)
         return;
     // The copies are cut from chunks, one after another, so that names added together lie
     // together.
-    const size_t need = name.size() + 1;
+    const uint32_t need = static_cast<uint32_t>(name.size()) + 1;
     if (need > mNameRoom) {
-        const size_t chunk = need > 16384 ? need : 16384;
-        mNameChunks.emplace_back(new char[chunk]);
-        mNameCut = mNameChunks.back().get();
-        mNameRoom = chunk;
+        mNameChunks.emplace_back(new char[kNameChunkBytes]);
+        mNameCut = static_cast<uint32_t>(mNameChunks.size() - 1) << kNameChunkBits;
+        mNameRoom = kNameChunkBytes;
     }
-    memcpy(mNameCut, name.data(), name.size());
-    mNameCut[name.size()] = 0;
-    slot = Slot{hash, mNameCut, name.size()};
+    char* copy = mNameChunks.back().get() + (mNameCut & (kNameChunkBytes - 1));
+    memcpy(copy, name.data(), name.size());
+    copy[name.size()] = 0;
+    const uint16_t length = static_cast<uint16_t>(name.size());
+    slot = Slot{mNameCut + 1, length, TagOf(hash)};
+    mAdded.push_back(Added{hash, mNameCut, length});
     mNameCut += need;
     mNameRoom -= need;
-    ++mNameCount;
 }
 
 CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target)
@@ -115,9 +116,9 @@ ZIMBool CUniNamedContainer::Exist(char* name)
 {
     if (name == nullptr)
         return 0;
-    if (mNameCount != 0) {
+    if (!mAdded.empty()) {
         const std::string_view key = KeptName(name);
-        if (SlotFor(key, NameHash(key)).name != nullptr)
+        if (SlotFor(key, NameHash(key)).at != 0)
             return 1;
     }
     return mTargetHadEntries && mTarget->Exist(name) ? 1 : 0;

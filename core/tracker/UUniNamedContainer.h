@@ -5,9 +5,11 @@
 // every move would make it sort all its entries again each time, so a scan of n new names
 // would cost n*n/300 compares. The target is sorted once, when it is read. Names are hashed
 // and compared in place (folded to lower case byte by byte when case does not count), so a
-// lookup builds no string. The set is one flat table of slots, each with a name's hash and
-// where the container's copy of the name lies: a lookup in a large scan reads one slot and,
-// only when the hashes agree, one name, instead of a bucket, a node and the node's string.
+// lookup builds no string. The set is one flat table of eight-byte slots, each with where the
+// container's copy of a name lies, its length and a part of its hash: a lookup in a large
+// scan reads one slot of a table a third the size of one holding whole hashes and pointers
+// and, only when the parts agree, one name, instead of a bucket, a node and the node's
+// string. The whole hashes wait in the order the names came, for the table to grow by.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -50,10 +52,27 @@ private:
     bool NameEqual(std::string_view a, std::string_view b) const;
 
     struct Slot {
-        uint64_t hash;
-        const char* name;  // nullptr: the slot is empty
-        size_t length;
+        uint32_t at;      // 1 + where the name's copy lies (NameAt); 0: the slot is empty
+        uint16_t length;  // a kept name has at most kZIMNamedArrayMaxName bytes
+        uint16_t tag;     // the top 16 bits of the name's hash
     };
+    // A name added, in the order they came: what the table is grown by.
+    struct Added {
+        uint64_t hash;
+        uint32_t at;
+        uint16_t length;
+    };
+    // The copies lie in chunks of kNameChunkBytes, one after the other; a copy never
+    // straddles two.
+    static constexpr uint32_t kNameChunkBits = 14;
+    static constexpr uint32_t kNameChunkBytes = 1u << kNameChunkBits;
+    static_assert(kZIMNamedArrayMaxName + 1 <= static_cast<long>(kNameChunkBytes), "a name's copy fits a chunk");
+    static_assert(kZIMNamedArrayMaxName <= UINT16_MAX, "a slot holds a name's length");
+    const char* NameAt(uint32_t at) const
+    {
+        return mNameChunks[at >> kNameChunkBits].get() + (at & (kNameChunkBytes - 1));
+    }
+    static uint16_t TagOf(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
     // The slot that holds name, or the empty one where it would go.
     Slot& SlotFor(std::string_view name, uint64_t hash);
     void AddName(std::string_view name);
@@ -61,10 +80,10 @@ private:
 
     CZIMUniNamedArray* mTarget;
     std::vector<Slot> mSlots;  // a power of two long, never more than half full
-    size_t mNameCount = 0;
+    std::vector<Added> mAdded;
     std::vector<std::unique_ptr<char[]>> mNameChunks;  // the copies of the names
-    char* mNameCut = nullptr;                          // the free rest of the newest chunk
-    size_t mNameRoom = 0;
+    uint32_t mNameCut = 0;                             // where the next copy goes
+    uint32_t mNameRoom = 0;                            // bytes left in the newest chunk
     bool mTargetHadEntries = false;  // names added before this container are asked of the target
     std::unique_ptr<UZIMUniNamedArrayNoRelease> mBlock;  // its items go to the target, never freed by it
     long mCounter = 0;

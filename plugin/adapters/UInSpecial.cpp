@@ -2,6 +2,8 @@
 // their expansion and the flag test.
 #include "InSpecial.h"
 
+#include <vector>
+
 #include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
 #include "layouthost/LHLayout.h"
@@ -12,6 +14,31 @@ namespace {
 
 // Deepest nesting of groups, frames and inline frames the expansion follows.
 constexpr int kMaxDepth = 256;
+
+// Asks memory for the objects of the items at once, before the walk reads them one by one:
+// a walk reads each for the first time, and read one after the other each would wait for its
+// memory in turn. The first look reads an item's class, the filter its story.
+void PrefetchItems(const lh::Database& db, const std::vector<lh::UID>& items)
+{
+    for (lh::UID item : items) {
+        if (const lh::Object* o = db.Get(item)) {
+            __builtin_prefetch(o);
+            __builtin_prefetch(&o->story);
+        }
+    }
+}
+
+// The same for the content of each frame, which the expansion looks at after the frame.
+void PrefetchFrameContents(const lh::Database& db, const std::vector<lh::UID>& items)
+{
+    for (lh::UID item : items) {
+        const lh::Object* o = db.Get(item);
+        if (o == nullptr || o->cls != lh::kGraphicFrameClass || o->children.empty())
+            continue;
+        if (const lh::Object* content = db.Get(o->children.front()))
+            __builtin_prefetch(content);
+    }
+}
 
 }  // namespace
 
@@ -127,6 +154,7 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     // Every item of the spread, pasteboard included; the owner filter picks the page's.
     for (lh::UID item : lh::TopLevelItems(doc, itemSpread))
         items.Append(item);
+    PrefetchItems(doc, items.UIDs());
     // The first page of a spread of its own keeps every item: each lies on the page or on
     // its spread's pasteboard, so the filter need not work out where each one lies.
     const lh::Object* spreadOfItems = doc.Get(itemSpread);
@@ -157,6 +185,7 @@ void CInSpecial::ExpandItems(lh::UIDList& list, short expandInline)
     const lh::Database* db = list.GetDataBase();
     if (db == nullptr)
         return;
+    PrefetchFrameContents(*db, list.UIDs());
     lh::UIDList inner(list.GetDataBase());  // one block for every item of the list
     for (long m = list.Length() - 1; m >= 0; --m) {
         lh::UID item = list.At(m);

@@ -242,6 +242,70 @@ TEST(MemoryManager, ArenaChunksGoBackWithTheirLastBlock)
     EXPECT_EQ(qm_testing::LiveArenaChunks(), held) << "freed in bulk by another thread";
 }
 
+// A chunk whose blocks cut that way have all gone back stays with the pool and is cut again
+// by the next sequential span, so objects made anew take the memory of those dropped before
+// them; a chunk with a block still in use is never cut again while that block lives.
+TEST(MemoryManager, ArenaChunksOfDroppedBlocksAreCutAgainButNeverUnderALiveBlock)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take small blocks from the C heap, which hands them out as it likes";
+#endif
+    constexpr size_t kSize = 160;
+    constexpr size_t kBlocks = 2000;  // a few chunks' worth
+    constexpr uintptr_t kChunk = 64 * 1024;
+    auto cut = [](size_t n) {
+        std::vector<char*> blocks;
+        QMSmallSequentialBegin();
+        for (size_t i = 0; i < n; ++i)
+            blocks.push_back(static_cast<char*>(QMSmallAlloc(kSize)));
+        QMSmallSequentialEnd();
+        for (char* b : blocks)
+            memset(b, 0x5A, kSize);
+        return blocks;
+    };
+    auto chunksOf = [](const std::vector<char*>& blocks) {
+        std::set<uintptr_t> chunks;
+        for (char* b : blocks)
+            chunks.insert(reinterpret_cast<uintptr_t>(b) & ~(kChunk - 1));
+        return chunks;
+    };
+    auto drop = [](std::vector<char*>& blocks) {
+        QMSmallReleaseBegin();
+        for (char* b : blocks)
+            QMSmallFree(b, kSize);
+        QMSmallReleaseEnd();
+        blocks.clear();
+    };
+
+    // A chunk of its own for what follows: the span left open ends the chunk cut before.
+    std::vector<char*> dropped = cut(kBlocks);
+    std::vector<char*> kept = cut(kBlocks);  // shares at most its first chunk with dropped
+    const std::set<uintptr_t> droppedChunks = chunksOf(dropped);
+    const std::set<uintptr_t> keptChunks = chunksOf(kept);
+    drop(dropped);
+    // The C heap's own blocks of a chunk's size and alignment, made in between, take none of
+    // the dropped chunks: those stay with the pool.
+    std::vector<void*> heap;
+    for (size_t i = 0; i < droppedChunks.size() + 4; ++i)
+        heap.push_back(aligned_alloc(kChunk, kChunk));
+
+    std::vector<char*> again = cut(kBlocks);
+    size_t inDroppedChunks = 0;
+    for (uintptr_t c : chunksOf(again))
+        inDroppedChunks += droppedChunks.count(c) != 0 && keptChunks.count(c) == 0 ? 1 : 0;
+    EXPECT_GE(inDroppedChunks, 1u) << "no chunk of the dropped blocks was cut again";
+    for (char* b : kept)
+        for (size_t i = 0; i < kSize; ++i)
+            ASSERT_EQ(static_cast<unsigned char>(b[i]), 0x5A) << "a block in use was cut over";
+    std::set<char*> live(kept.begin(), kept.end());
+    for (char* b : again)
+        EXPECT_EQ(live.count(b), 0u) << "a block in use was handed out again";
+    drop(kept);
+    drop(again);
+    for (void* h : heap)
+        free(h);
+}
+
 // A thread whose free blocks of a size pile up past what it keeps hands the older ones back
 // without stepping through its list, whether it only frees or takes some back between frees
 // around the half it keeps or around its limit. No block is handed out twice while in use,

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,6 +164,44 @@ TEST(UniNamedContainer, BlocksMoveAfterThreeHundredAdditionsAndEveryNameStaysFin
         EXPECT_EQ(live, 604);
     }
     EXPECT_EQ(live, 0) << "the target freed every record; the blocks freed none twice";
+}
+
+// A scan's worth of names: their copies fill many chunks and the table grows many times, and
+// each name is still found, under the target's case rule, while a name one byte off is not.
+TEST(UniNamedContainer, AScansWorthOfNamesStaysFindableAcrossGrowthAndChunks)
+{
+    int live = 0;
+    for (short caseSensitive : {0, 1}) {
+        CZIMUniNamedArray target(caseSensitive);
+        CUniNamedContainer blocks(&target);
+        auto nameOf = [](int i) {
+            char text[64];
+            snprintf(text, sizeof text, "Root:Pictures:Folder%03d:Picture%05d.tif", i % 97, i);
+            std::string name(text);
+            if (i % 500 == 7)
+                name.append(static_cast<size_t>(kZIMNamedArrayMaxName) - name.size(), 'x');  // the longest kept
+            return name;
+        };
+        constexpr int kNames = 4000;  // about 170 KB of copies
+        for (int i = 0; i < kNames; ++i) {
+            std::string name = nameOf(i);
+            ASSERT_EQ(blocks.Exist(name.data()), 0) << name;
+            ASSERT_EQ(blocks.AddZIMUniNamedArrayItem(name.data(), new CountedItem(live)), 1) << name;
+        }
+        for (int i = 0; i < kNames; ++i) {
+            std::string name = nameOf(i);
+            EXPECT_EQ(blocks.Exist(name.data()), 1) << name;
+            std::string upper = name;
+            for (char& c : upper)
+                c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(blocks.Exist(upper.data()), caseSensitive ? 0 : 1) << upper;
+            name.back() = name.back() == 'f' ? 'g' : 'f';
+            EXPECT_EQ(blocks.Exist(name.data()), 0) << name;
+        }
+        blocks.FinishBlock();
+        EXPECT_EQ(target.SetupNextName(), kNames);
+    }
+    EXPECT_EQ(live, 0);
 }
 
 TEST(UniNamedContainer, TheTargetsCaseRuleHoldsInTheBlockToo)

@@ -19,8 +19,10 @@
 // Inside a sequential span (a container being read from a stream) blocks of every class are
 // cut one after the other from an arena chunk instead, so that what is read together lies
 // together in memory, and walking or dropping it later runs through memory in order. An
-// arena chunk counts its live blocks and goes back to the C heap with its last one, on
-// whichever thread that is. The count is kept without an atomic operation per block where
+// arena chunk counts its live blocks and goes back with its last one, on whichever thread
+// that is, to a list of idle arena chunks that the next arena chunk is taken from: arena
+// chunks too are cut from the pool's regions and never released, so that objects cut anew
+// take the pages of those dropped before them rather than fresh ones. The count is kept without an atomic operation per block where
 // it can be: the thread cutting a chunk holds as many counts as the chunk can have blocks and
 // gives back what it did not cut when it leaves the chunk, and inside a release span (a
 // container being dropped) a thread adds up its frees of one chunk and takes them off the
@@ -63,6 +65,7 @@ constexpr size_t kChunkBytes = 64 * 1024;   // aligned to its size
 constexpr size_t kRegionBytes = 4 * 1024 * 1024;  // mapped at once and cut into free-list chunks
 static_assert(kRegionBytes % kQMHugePageBytes == 0 && kQMHugePageBytes % kChunkBytes == 0);
 constexpr size_t kPageBytes = 4096;         // a new chunk is laid out this much at a time
+constexpr size_t kArenaAhead = 1024;        // how far ahead of its cut an arena is fetched
 constexpr size_t kCacheLimit = 4096;        // free blocks a thread keeps per class
 constexpr size_t kKeptHalf = kCacheLimit / 2;
 
@@ -100,6 +103,7 @@ struct Shared {
     // end of the last.
     std::vector<std::pair<char*, char*>> spans[kClasses];
     ChunkHeader* chunks = nullptr;
+    std::vector<ChunkHeader*> idleArenas;  // arena chunks whose blocks have all gone back
     char* regionCut = nullptr;  // the rest of the newest region, not yet cut into chunks
     char* regionEnd = nullptr;
 };
@@ -125,15 +129,18 @@ bool MapRegion(Shared& shared)
 
 std::atomic<long> gArenaChunksLive{0};  // for the test face
 
-// A chunk of kind: a free-list chunk from the pool's own regions (under the shared lock), an
-// arena chunk from the C heap, which takes it back with its last block. A free-list chunk
-// falls back on the C heap when no region can be mapped.
-ChunkHeader* NewChunk(uint32_t kind, Shared* shared = nullptr)
+// A chunk of kind, under the shared lock: an idle arena chunk for an arena chunk where there
+// is one, else the next chunk of the pool's own regions, else (no region can be mapped) one
+// from the C heap.
+ChunkHeader* NewChunk(uint32_t kind, Shared& shared)
 {
     void* memory = nullptr;
-    if (kind == kFreeListChunk && (shared->regionCut != shared->regionEnd || MapRegion(*shared))) {
-        memory = shared->regionCut;
-        shared->regionCut += kChunkBytes;
+    if (kind == kArenaChunk && !shared.idleArenas.empty()) {
+        memory = shared.idleArenas.back();
+        shared.idleArenas.pop_back();
+    } else if (shared.regionCut != shared.regionEnd || MapRegion(shared)) {
+        memory = shared.regionCut;
+        shared.regionCut += kChunkBytes;
     } else {
         memory = aligned_alloc(kChunkBytes, kChunkBytes);
     }
@@ -157,8 +164,9 @@ void DropArenaReferences(ChunkHeader* h, uint32_t n)
 {
     if (h->live.fetch_sub(n, std::memory_order_acq_rel) == n) {
         gArenaChunksLive.fetch_sub(1, std::memory_order_relaxed);
-        h->~ChunkHeader();
-        free(h);
+        Shared& shared = TheShared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        shared.idleArenas.push_back(h);
     }
 }
 
@@ -180,6 +188,7 @@ struct Cache {
     bool returnsAtExit = false;     // tCacheReturn is set up for this thread
     ChunkHeader* arena = nullptr;   // the arena chunk being cut
     char* cut = nullptr;
+    char* fetched = nullptr;        // the arena chunk has been asked of memory up to here
     char* end = nullptr;
     uint32_t arenaHeld = 0;         // counts of the arena chunk held for blocks not cut yet
     int releasing = 0;              // depth of release spans
@@ -206,7 +215,7 @@ void LeaveArena(Cache& t)
         DropArenaReferences(t.arena, t.arenaHeld);
     t.arena = nullptr;
     t.arenaHeld = 0;
-    t.cut = t.end = nullptr;
+    t.cut = t.end = t.fetched = nullptr;
 }
 
 void AddChain(Shared& shared, size_t c, FreeChain chain)
@@ -297,7 +306,7 @@ thread_local CacheReturn tCacheReturn;
             shared.spans[c].pop_back();
         }
         if (t.fresh[c] == nullptr) {
-            ChunkHeader* h = NewChunk(kFreeListChunk, &shared);
+            ChunkHeader* h = NewChunk(kFreeListChunk, shared);
             if (h == nullptr)
                 return false;
             h->next = shared.chunks;
@@ -314,7 +323,12 @@ thread_local CacheReturn tCacheReturn;
 [[gnu::noinline]] void* CutFromArena(Cache& t, size_t size)
 {
     if (static_cast<size_t>(t.end - t.cut) < size) {
-        ChunkHeader* h = NewChunk(kArenaChunk);
+        Shared& shared = TheShared();
+        ChunkHeader* h = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(shared.lock);
+            h = NewChunk(kArenaChunk, shared);
+        }
         if (h == nullptr)
             return nullptr;
         if (!t.returnsAtExit)
@@ -323,12 +337,20 @@ thread_local CacheReturn tCacheReturn;
         t.arena = h;
         t.arenaHeld = kArenaHold;
         t.cut = reinterpret_cast<char*>(h) + kGranule;
+        t.fetched = t.cut;
         t.end = reinterpret_cast<char*>(h) + kChunkBytes;
     }
     // The block's count is one of those the thread holds: it stays on the chunk.
-    void* block = t.cut;
+    char* block = t.cut;
     t.cut += size;
     --t.arenaHeld;
+    // The blocks cut next are asked of memory now, so that they are there to be written when
+    // their turn comes: a chunk taken again was last written long ago, and the objects cut
+    // together (a record's texts, say) are written as soon as they are cut. Each line of the
+    // chunk is asked for once, as the cut comes within kArenaAhead of it.
+    char* const horizon = static_cast<size_t>(t.end - t.cut) > kArenaAhead ? t.cut + kArenaAhead : t.end;
+    for (; t.fetched < horizon; t.fetched += 64)
+        __builtin_prefetch(t.fetched, 1);
     return block;
 }
 
