@@ -862,7 +862,6 @@ ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candid
         return 1;
     // The candidate's path is read where it lies: a choice pass asks this of every box.
     CWString* path = candidate->GetAsCWString(kFilePath);
-    unsigned short* units = path != nullptr ? path->Get() : nullptr;
     // Outside a search a probe is made for the read; a choice pass keeps it to its end.
     std::unique_ptr<CPlaceableFileProbe> local;
     CPlaceableFileProbe* probe = mProbe.get();
@@ -872,8 +871,12 @@ ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candid
         if (mChoosing)
             mProbe = std::move(local);
     }
-    const ZIMBool placeable =
-        probe != nullptr ? probe->Test(units, nullptr, FolderOfCandidate(candidate)) : record->PicIsPlaceableFile(units);
+    const int folder = FolderOfCandidate(candidate);
+    ZIMBool placeable = 0;
+    if (probe != nullptr)
+        placeable = path != nullptr ? probe->Test(*path, nullptr, folder) : probe->Test(nullptr, nullptr, folder);
+    else
+        placeable = record->PicIsPlaceableFile(path != nullptr ? path->Get() : nullptr);
     if (placeable)
         return 1;
     CWString dropped;
@@ -997,6 +1000,58 @@ long CPicScanners::SetupNextPictureAssignment()
     return mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
 }
 
+void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
+{
+    // A choice reads a record through its entry, then its first candidate, the candidate's
+    // items and its path's text: a chain of pointers into memory long gone cold, each known
+    // only once the one before it has arrived. The record d places ahead has its chain
+    // followed kDepth - d links, through the links asked for on the calls before (each call
+    // waits for the host's read of a file, time enough for them to arrive), and the next
+    // link asked for; so every part of a record is at hand by its turn.
+    constexpr long kDepth = 6;
+    const long last = std::min(kDepth, count - 1 - cursor);
+    for (long d = 1; d <= last; ++d) {
+        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(cursor + d);
+        if (rec == nullptr)
+            return;
+        if (d == kDepth) {
+            __builtin_prefetch(rec);
+            break;
+        }
+        if (rec->type != kZIMNamedData_Item || rec->data == nullptr)
+            continue;
+        auto* item = static_cast<CZIMUniNamedArrayItem*>(rec->data);
+        if (d == kDepth - 1) {
+            __builtin_prefetch(item);
+            continue;
+        }
+        CPictureArray* record = AsRecord(item);
+        if (record == nullptr)
+            continue;
+        CB_LLArray* files = record->GetCandidates();
+        if (d == kDepth - 2) {
+            record->PrefetchCandidateParts();
+            continue;
+        }
+        if (files->GetFirst() == nullptr)
+            continue;
+        if (d == kDepth - 3) {
+            __builtin_prefetch(files->GetFirst());
+            continue;
+        }
+        CB_LLArray* candidate = files->GetAsArray(kCandidateArray);
+        if (candidate == nullptr)
+            continue;
+        if (d == kDepth - 4) {
+            __builtin_prefetch(candidate);
+            continue;
+        }
+        // The path's item and the date's, read by the choice; their storage is read next.
+        __builtin_prefetch(candidate->GetFirst());
+        __builtin_prefetch(candidate->GetLast());
+    }
+}
+
 ZIMBool CPicScanners::NextPictureAssignment(CPictureArray** record)
 {
     if (record != nullptr)
@@ -1004,6 +1059,7 @@ ZIMBool CPicScanners::NextPictureAssignment(CPictureArray** record)
     const long count = mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
     while (mCursor + 1 < count) {
         ++mCursor;
+        PrefetchChoiceAhead(mCursor, count);
         CPictureArray* next = RecordAt(mCursor);
         if (next == nullptr)
             continue;
