@@ -1025,21 +1025,25 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
             __builtin_prefetch(item);
             continue;
         }
-        CPictureArray* record = AsRecord(item);
-        if (record == nullptr)
+        // Only what is certainly a record and its first item when that is a candidate are
+        // followed: the rest is no matter for what is only asked ahead.
+        if (typeid(*item) != typeid(CPictureArray))
             continue;
-        CB_LLArray* files = record->GetCandidates();
+        CPictureArray* record = static_cast<CPictureArray*>(item);
         if (d == kDepth - 2) {
             record->PrefetchCandidateParts();
             continue;
         }
-        if (files->GetFirst() == nullptr)
+        auto* first = static_cast<CX_LLTypeBase*>(record->GetCandidates()->GetFirst());
+        if (first == nullptr)
             continue;
         if (d == kDepth - 3) {
-            __builtin_prefetch(files->GetFirst());
+            __builtin_prefetch(first);
             continue;
         }
-        CB_LLArray* candidate = files->GetAsArray(kCandidateArray);
+        if (first->KeyID() != kCandidateArray || first->GetType() != CX_SArray::kTag)
+            continue;
+        CB_LLArray* candidate = static_cast<CX_LLArray*>(first)->GetPayload()->Get();
         if (candidate == nullptr)
             continue;
         if (d == kDepth - 4) {
