@@ -1000,6 +1000,16 @@ long CPicScanners::SetupNextPictureAssignment()
     return mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
 }
 
+namespace {
+// Asks for the lines of an object of size bytes at p: the first and, when it reaches into
+// another, the last (the pools place objects without regard to lines).
+void PrefetchObject(const void* p, size_t size)
+{
+    __builtin_prefetch(p);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + size - 1));
+}
+}  // namespace
+
 void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
 {
     // A choice reads a record through its entry, then its first candidate, the candidate's
@@ -1038,7 +1048,7 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
         if (first == nullptr)
             continue;
         if (d == kDepth - 3) {
-            __builtin_prefetch(first);
+            PrefetchObject(first, sizeof(CX_LLArray));
             continue;
         }
         if (first->KeyID() != kCandidateArray || first->GetType() != CX_SArray::kTag)
@@ -1051,8 +1061,8 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
             continue;
         }
         // The path's item and the date's, read by the choice; their storage is read next.
-        __builtin_prefetch(candidate->GetFirst());
-        __builtin_prefetch(candidate->GetLast());
+        PrefetchObject(candidate->GetFirst(), sizeof(CX_LLCWString));
+        PrefetchObject(candidate->GetLast(), sizeof(CX_LLUint32));
     }
 }
 
