@@ -772,11 +772,38 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     return 0;
 }
 
+void CPicScanners::PrefetchNextFilesRecord()
+{
+    // Only a listing the name filter kept to wanted names hands out mostly candidates; the
+    // table is the records' as they stand when it was made from this array.
+    if (!mListingFiltered || mWalker == nullptr || mSearchProduct == nullptr || mNameSlots.empty() ||
+        mNameTableArray != mAllBoxes.get())
+        return;
+    const char* name = mWalker->WalkFileNameAhead(1);
+    if (name == nullptr)
+        return;
+    const size_t key = mSearchProduct->FileKeyLengthOfNameUTF8(name, strlen(name));
+    uint64_t hash = 0;
+    if (!NameLengthHas(key) || !PlainNameHash(name, key, mNameFold, &hash))
+        return;
+    // The first record under the hash's upper half: only a hint, which the lookup of the
+    // file itself makes exact.
+    const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
+    for (size_t at = hash & mNameSlotsMask; mNameSlots[at].key != 0; at = (at + 1) & mNameSlotsMask) {
+        if ((mNameSlots[at].key & ~uint64_t{0xFFFFFFFF}) != upper)
+            continue;
+        if (mNameSlots[at].record != nullptr)
+            mNameSlots[at].record->PrefetchCandidateParts();
+        return;
+    }
+}
+
 ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidate)
 {
     CQuillmoorMain* product = mSearchProduct;
     if (mFolderScan == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr || product == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
+    PrefetchNextFilesRecord();
     // The file's key is made as a box's is from the name in its path: from the name the walk
     // listed when it hands that out (the same text, in UTF-8), else from the wide name.
     CPictureArray* found = nullptr;
