@@ -114,6 +114,10 @@ public:
     // opening the file by its name alone while the walk stays there (the walk keeps it); -1
     // when the walk is not at a file.
     int WalkEntryFolderDescriptor() const;
+    // The listed name of the file `ahead` entries after the one the walk moved to last, in the
+    // batch of its folder's listing the walk holds; null when that entry is no file or not in
+    // the batch. Only a hint of what comes: the walk hands out entries as it always does.
+    const char* WalkFileNameAhead(uint32_t ahead) const;
     short NextIterator(long& info) override;
     // 1 with the chosen files in out; 1 with out empty when the user cancelled or the chooser
     // could not be set up or run (an empty out is how callers tell a cancel); 0 (out empty)

@@ -228,6 +228,19 @@ int IMAC_FileSystem::WalkEntryFolderDescriptor() const
     return level->mIterator != nullptr ? QMIteratorFolderDescriptor(level->mIterator) : -1;
 }
 
+const char* IMAC_FileSystem::WalkFileNameAhead(uint32_t ahead) const
+{
+    const IMAC_FileSystem* level = this;
+    while (level->mChild != nullptr)
+        level = level->mChild;
+    // The entry handed out last is the one before the level's cursor.
+    if (level->mBatch == nullptr || level->mCursor == 0 || level->mCursor > level->mBatchCount ||
+        ahead >= level->mBatchCount - level->mCursor + 1)
+        return nullptr;
+    const QMCatalogEntry& entry = level->mBatch->entries[level->mCursor - 1 + ahead];
+    return entry.isFolder ? nullptr : entry.name;
+}
+
 short IMAC_FileSystem::WalkEntryFileDate(UTCDateTime& date) const
 {
     if (!mWalkInfoValid || (mWalkInfo & kOSInfoFolder) != 0)

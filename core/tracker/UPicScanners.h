@@ -247,6 +247,12 @@ private:
     // no record has the key of a file of that name.
     static bool ListingMayWant(void* context, const char* name, size_t length);
     bool ListingMayWantByHash(const char* name, size_t key) const;  // its test of a key's hash
+    // Asks the processor for the parts of the record of the file the walk hands out next,
+    // found by its listed name in the name table, while the current file is made a candidate.
+    void PrefetchNextFilesRecord();
+    // Asks the processor for what the choice reads of the records after the one at cursor
+    // (count records in all), each record a step deeper than the one after it.
+    void PrefetchChoiceAhead(long cursor, long count);
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
     void ForgetBoxState()

@@ -772,11 +772,38 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     return 0;
 }
 
+void CPicScanners::PrefetchNextFilesRecord()
+{
+    // Only a listing the name filter kept to wanted names hands out mostly candidates; the
+    // table is the records' as they stand when it was made from this array.
+    if (!mListingFiltered || mWalker == nullptr || mSearchProduct == nullptr || mNameSlots.empty() ||
+        mNameTableArray != mAllBoxes.get())
+        return;
+    const char* name = mWalker->WalkFileNameAhead(1);
+    if (name == nullptr)
+        return;
+    const size_t key = mSearchProduct->FileKeyLengthOfNameUTF8(name, strlen(name));
+    uint64_t hash = 0;
+    if (!NameLengthHas(key) || !PlainNameHash(name, key, mNameFold, &hash))
+        return;
+    // The first record under the hash's upper half: only a hint, which the lookup of the
+    // file itself makes exact.
+    const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
+    for (size_t at = hash & mNameSlotsMask; mNameSlots[at].key != 0; at = (at + 1) & mNameSlotsMask) {
+        if ((mNameSlots[at].key & ~uint64_t{0xFFFFFFFF}) != upper)
+            continue;
+        if (mNameSlots[at].record != nullptr)
+            mNameSlots[at].record->PrefetchCandidateParts();
+        return;
+    }
+}
+
 ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidate)
 {
     CQuillmoorMain* product = mSearchProduct;
     if (mFolderScan == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr || product == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
+    PrefetchNextFilesRecord();
     // The file's key is made as a box's is from the name in its path: from the name the walk
     // listed when it hands that out (the same text, in UTF-8), else from the wide name.
     CPictureArray* found = nullptr;
@@ -862,7 +889,6 @@ ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candid
         return 1;
     // The candidate's path is read where it lies: a choice pass asks this of every box.
     CWString* path = candidate->GetAsCWString(kFilePath);
-    unsigned short* units = path != nullptr ? path->Get() : nullptr;
     // Outside a search a probe is made for the read; a choice pass keeps it to its end.
     std::unique_ptr<CPlaceableFileProbe> local;
     CPlaceableFileProbe* probe = mProbe.get();
@@ -872,8 +898,12 @@ ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candid
         if (mChoosing)
             mProbe = std::move(local);
     }
-    const ZIMBool placeable =
-        probe != nullptr ? probe->Test(units, nullptr, FolderOfCandidate(candidate)) : record->PicIsPlaceableFile(units);
+    const int folder = FolderOfCandidate(candidate);
+    ZIMBool placeable = 0;
+    if (probe != nullptr)
+        placeable = path != nullptr ? probe->Test(*path, nullptr, folder) : probe->Test(nullptr, nullptr, folder);
+    else
+        placeable = record->PicIsPlaceableFile(path != nullptr ? path->Get() : nullptr);
     if (placeable)
         return 1;
     CWString dropped;
@@ -997,6 +1027,72 @@ long CPicScanners::SetupNextPictureAssignment()
     return mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
 }
 
+namespace {
+// Asks for the lines of an object of size bytes at p: the first and, when it reaches into
+// another, the last (the pools place objects without regard to lines).
+void PrefetchObject(const void* p, size_t size)
+{
+    __builtin_prefetch(p);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + size - 1));
+}
+}  // namespace
+
+void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
+{
+    // A choice reads a record through its entry, then its first candidate, the candidate's
+    // items and its path's text: a chain of pointers into memory long gone cold, each known
+    // only once the one before it has arrived. The record d places ahead has its chain
+    // followed kDepth - d links, through the links asked for on the calls before (each call
+    // waits for the host's read of a file, time enough for them to arrive), and the next
+    // link asked for; so every part of a record is at hand by its turn.
+    constexpr long kDepth = 6;
+    const long last = std::min(kDepth, count - 1 - cursor);
+    for (long d = 1; d <= last; ++d) {
+        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(cursor + d);
+        if (rec == nullptr)
+            return;
+        if (d == kDepth) {
+            __builtin_prefetch(rec);
+            break;
+        }
+        if (rec->type != kZIMNamedData_Item || rec->data == nullptr)
+            continue;
+        auto* item = static_cast<CZIMUniNamedArrayItem*>(rec->data);
+        if (d == kDepth - 1) {
+            __builtin_prefetch(item);
+            continue;
+        }
+        // Only what is certainly a record and its first item when that is a candidate are
+        // followed: the rest is no matter for what is only asked ahead.
+        if (typeid(*item) != typeid(CPictureArray))
+            continue;
+        CPictureArray* record = static_cast<CPictureArray*>(item);
+        if (d == kDepth - 2) {
+            record->PrefetchCandidateParts();
+            continue;
+        }
+        auto* first = static_cast<CX_LLTypeBase*>(record->GetCandidates()->GetFirst());
+        if (first == nullptr)
+            continue;
+        if (d == kDepth - 3) {
+            PrefetchObject(first, sizeof(CX_LLArray));
+            continue;
+        }
+        if (first->KeyID() != kCandidateArray || first->GetType() != CX_SArray::kTag)
+            continue;
+        CB_LLArray* candidate = static_cast<CX_LLArray*>(first)->GetPayload()->Get();
+        if (candidate == nullptr)
+            continue;
+        if (d == kDepth - 4) {
+            __builtin_prefetch(candidate);
+            continue;
+        }
+        // The path's item and the date's, read by the choice; their storage is read next.
+        PrefetchObject(candidate->GetFirst(), sizeof(CX_LLCWString));
+        PrefetchObject(candidate->GetLast(), sizeof(CX_LLUint32));
+    }
+}
+
 ZIMBool CPicScanners::NextPictureAssignment(CPictureArray** record)
 {
     if (record != nullptr)
@@ -1004,6 +1100,7 @@ ZIMBool CPicScanners::NextPictureAssignment(CPictureArray** record)
     const long count = mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
     while (mCursor + 1 < count) {
         ++mCursor;
+        PrefetchChoiceAhead(mCursor, count);
         CPictureArray* next = RecordAt(mCursor);
         if (next == nullptr)
             continue;

@@ -40,6 +40,16 @@ CPlaceableFileProbe::QuestionTree* CPlaceableFileProbe::KeptQuestionTree()
 
 ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified, int folder)
 {
+    return Ask(path, nullptr, modified, folder);
+}
+
+ZIMBool CPlaceableFileProbe::Test(CWString& path, CWString* modified, int folder)
+{
+    return Ask(path.Get(), &path, modified, folder);
+}
+
+ZIMBool CPlaceableFileProbe::Ask(unsigned short* path, CWString* whole, CWString* modified, int folder)
+{
     if (modified != nullptr)
         modified->SetNil();
     if (path == nullptr || !Ready())
@@ -60,9 +70,12 @@ ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified, int 
         mRequest->DeleteAllItems(kImageInfoFolder);
         mFolderSet = false;
     }
-    // The path item keeps its storage from file to file.
+    // The path item keeps its storage from file to file. A path held in a string is copied
+    // with the length its storage tells, rather than counted unit by unit.
     CWString* stored = mRequest->GetAsCWString(kImageInfoFilePath);
-    if (stored != nullptr)
+    if (stored != nullptr && whole != nullptr)
+        stored->Set(*whole);
+    else if (stored != nullptr)
         stored->Set(path);
     else if (mRequest->InsCWString(kImageInfoFilePath, path) == nullptr)
         return 0;

@@ -29,6 +29,8 @@ public:
     // folder (the descriptor of an open folder that holds the file under the last part of its
     // path, else -1) the host opens the file relative to it.
     ZIMBool Test(unsigned short* path, CWString* modified = nullptr, int folder = -1);
+    // The same for a path held in a string, whose length the string's storage tells.
+    ZIMBool Test(CWString& path, CWString* modified = nullptr, int folder = -1);
     // The host's helpers object the probe asks through, made on first use and kept with the
     // probe (null when it cannot be had): questions about many files asked through one object
     // find what the host keeps for them from file to file.
@@ -56,6 +58,8 @@ public:
 private:
     // The request's sub-array, made with the tree and the host's helpers on first use.
     bool Ready();
+    // Test of the path's units; whole, when given, is the string that holds them.
+    ZIMBool Ask(unsigned short* path, CWString* whole, CWString* modified, int folder);
     void DateOfAnswer(CWString& modified);
 
     InXP_Owned<IOS_LayoutHelpers> mHelpers;

@@ -104,6 +104,7 @@ private:
     void DropScratchFrame(lh::UID frame);
 
     CSFilePathCache mPaths;
+    CSFile mPathRoom;  // the storage of the last question's host path, lent to the next
     std::unique_ptr<lh::Database> mScratch;
     lh::UID mScratchLayer = 0;
     long mScratchObjects = 0;  // the scratch document's objects between places

@@ -43,18 +43,40 @@ enum : long {
     kToolsFormat = 105,
 };
 
-// The host file of the core's colon path; empty when it names none.
-std::string PathOf(IOS_WString* path, CSFilePathCache& paths)
+// The host file of the core's colon path into file.path; empty when it names none.
+void PathInto(IOS_WString* path, CSFilePathCache& paths, CSFile& file)
 {
     const unsigned short* units = path == nullptr ? nullptr : path->Get();
-    if (units == nullptr)
-        return std::string();
-    CSFile file;
+    if (units == nullptr) {
+        file.path.clear();
+        return;
+    }
     const size_t length = static_cast<size_t>(std::max(0L, path->Len()));
     if (!paths.ToSysFile(reinterpret_cast<const char16_t*>(units), length, file))
-        return std::string();
+        file.path.clear();
+}
+
+std::string PathOf(IOS_WString* path, CSFilePathCache& paths)
+{
+    CSFile file;
+    PathInto(path, paths, file);
     return std::move(file.path);
 }
+
+// Lends a kept path's storage to a question and takes it back when the question ends, so
+// that the paths of many questions are made in one block rather than one each.
+class LentPath {
+public:
+    explicit LentPath(CSFile& kept) : mKept(kept) { mFile.path.swap(kept.path); }
+    ~LentPath() { mKept.path.swap(mFile.path); }
+    LentPath(const LentPath&) = delete;
+    LentPath& operator=(const LentPath&) = delete;
+    CSFile& File() { return mFile; }
+
+private:
+    CSFile& mKept;
+    CSFile mFile;
+};
 
 // The file's name in its folder, for an open relative to the folder's descriptor.
 const char* NameInFolder(const std::string& path)
@@ -383,7 +405,9 @@ short CInImageBlockInfo::AnswerViaImport(IOS_CB_LLArray* tree, void* request, bo
 {
     if (!KeepCoreObjects(false) || tree->GetAsCWString(request, kImageInfoFilePath, mPath) != 1)
         return -1;
-    const std::string file = PathOf(mPath, mPaths);
+    LentPath lent(mPathRoom);
+    PathInto(mPath, mPaths, lent.File());
+    const std::string& file = lent.File().path;
     // What the request asks, each item read once: a search and a choice ask this of every
     // file, and most items are not there (a look for an item costs less than a read of one).
     auto wanted = [tree, request](long id) { return tree->Exist(request, id) && tree->GetValueInt32(request, id, 0) == 1; };

@@ -401,6 +401,53 @@ TEST_F(Walk, LargeTreesComeWholeInBatchesAndInOrder)
     EXPECT_EQ(seen, want);
 }
 
+// The name of the file after the one the walk stands at, while its folder's batch holds it:
+// the next entry's own name when that is a file of the same folder in the same batch, and
+// none at a folder, at the end of a folder or of a batch (a folder past 400 entries).
+TEST_F(Walk, TheNextFileOfTheBatchIsNamedAhead)
+{
+    MakeFolders(Path("t/s"));
+    MakeFolders(Path("t/wide"));
+    WriteFileBytes(Path("t/a"), "");
+    WriteFileBytes(Path("t/b"), "");
+    WriteFileBytes(Path("t/s/c"), "");
+    WriteFileBytes(Path("t/z"), "");
+    for (int i = 0; i < 450; ++i)
+        WriteFileBytes(Path("t/wide/f" + std::to_string(1000 + i)), "");
+    InPtr<IOS_FileSystem> fs(On(Path("t")));
+    auto* walker = dynamic_cast<IMAC_FileSystem*>(fs.operator->());
+    ASSERT_NE(walker, nullptr);
+    walker->SetWalkKindsOnly(true);
+    ASSERT_EQ(fs->SetupIterator(5), 0);
+    std::vector<std::string> entries;  // relative path, then what was named ahead of it
+    std::vector<std::string> ahead;
+    long info = 0;
+    while (entries.size() < 1000 && fs->NextIterator(info) == 1) {
+        entries.push_back(walker->WalkEntryPath().substr(Path("t").size() + 1));
+        const char* next = walker->WalkFileNameAhead(1);
+        ahead.push_back(next != nullptr ? next : "-");
+        const char* self = walker->WalkFileNameAhead(0);
+        EXPECT_EQ(self != nullptr ? std::string(self) : "-",
+                  (info & kOSInfoFolder) != 0 ? "-" : entries.back().substr(entries.back().rfind('/') + 1));
+        EXPECT_EQ(walker->WalkFileNameAhead(100000), nullptr);
+    }
+    ASSERT_EQ(entries.size(), 456u);
+    const std::vector<std::string> head = {"a", "b", "s", "s/c", "wide", "wide/f1000"};
+    const std::vector<std::string> headAhead = {"b", "-", "-", "-", "-", "f1001"};
+    EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + 6), head);
+    EXPECT_EQ(std::vector<std::string>(ahead.begin(), ahead.begin() + 6), headAhead);
+    // The wide folder's 400th file ends its first batch; its last ends the folder; z ends all.
+    EXPECT_EQ(entries[5 + 399], "wide/f1399");
+    EXPECT_EQ(ahead[5 + 398], "f1399");
+    EXPECT_EQ(ahead[5 + 399], "-");
+    EXPECT_EQ(ahead[5 + 400], "f1401");
+    EXPECT_EQ(entries[455], "z");
+    EXPECT_EQ(ahead[454], "-");
+    EXPECT_EQ(ahead[455], "-");
+    // b, s, s/c, wide, the two batch ends and z.
+    EXPECT_EQ(std::count(ahead.begin(), ahead.end(), "-"), 7);
+}
+
 TEST_F(Walk, WalksThatCannotStartSayWhy)
 {
     WriteFileBytes(Path("file"), "");
