@@ -150,10 +150,7 @@ short CB_LLArray::ReadStream(CB_Stream& stream)
     if (!stream.BeginArrayRead())
         return 0;
     // The items read, and their texts, are cut from memory in the order they are read.
-    struct SequentialSpan {
-        SequentialSpan() { QMSmallSequentialBegin(); }
-        ~SequentialSpan() { QMSmallSequentialEnd(); }
-    } span;
+    const QMSmallSequentialSpan span;
     UnreadWindow window(stream);
     short result = 1;
     for (;;) {

@@ -32,24 +32,6 @@ void LogError(const char* what, long code)
     CLogging::WriteValue(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, what, code);
 }
 
-// The small blocks made while one lives are cut one after the other from chunks of their own:
-// a record's texts then lie together, and making them reads no free list left cold by the
-// records of a scan before.
-struct SequentialSpan {
-    SequentialSpan() { QMSmallSequentialBegin(); }
-    ~SequentialSpan() { QMSmallSequentialEnd(); }
-    SequentialSpan(const SequentialSpan&) = delete;
-    SequentialSpan& operator=(const SequentialSpan&) = delete;
-};
-
-// The small blocks cut that way go back in bulk while one lives.
-struct ReleaseSpan {
-    ReleaseSpan() { QMSmallReleaseBegin(); }
-    ~ReleaseSpan() { QMSmallReleaseEnd(); }
-    ReleaseSpan(const ReleaseSpan&) = delete;
-    ReleaseSpan& operator=(const ReleaseSpan&) = delete;
-};
-
 }  // namespace
 
 void QM_RecordName(CWString& key, short caseSensitive, CString& name)
@@ -145,7 +127,7 @@ void CPicScanners::FreeAllRecords()
     constexpr long kAhead = 8;
     constexpr int kRecordLines = 8;   // a record's own fields; its strings lie elsewhere
     ZIM_UNIVERSAL_NAMED_DATA_REC* waiting[kAhead] = {};
-    const ReleaseSpan span;  // the records' texts were cut together (NextBox)
+    const QMSmallReleaseSpan span;  // the records' texts were cut together (NextBox)
     const long count = mAllBoxes->SetupNextName();
     for (long i = 0; i < count + kAhead; ++i) {
         ZIM_UNIVERSAL_NAMED_DATA_REC*& slot = waiting[i % kAhead];
@@ -359,7 +341,9 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         return 1;
     CPictureArray* made = nullptr;
     {
-        const SequentialSpan span;  // the record's texts, its path's included, lie together
+        // The record's texts, its path's included, are cut one after the other: they lie
+        // together, and making them reads no free list left cold by the records of a scan before.
+        const QMSmallSequentialSpan span;
         made = new (std::nothrow) CPictureArray(box, mpBoxScanner->GetCurrentDoc(), mpBoxScanner->GetMasterFlag(),
                                                 state, mpPreviewOption, mpInformationOption);
         if (made != nullptr)

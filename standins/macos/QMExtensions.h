@@ -42,6 +42,21 @@ void QMSmallSequentialEnd();
 // may have its chunk outlive it until the outermost end.
 void QMSmallReleaseBegin();
 void QMSmallReleaseEnd();
+// The two spans for the life of a scope.
+class QMSmallSequentialSpan {
+public:
+    QMSmallSequentialSpan() { QMSmallSequentialBegin(); }
+    ~QMSmallSequentialSpan() { QMSmallSequentialEnd(); }
+    QMSmallSequentialSpan(const QMSmallSequentialSpan&) = delete;
+    QMSmallSequentialSpan& operator=(const QMSmallSequentialSpan&) = delete;
+};
+class QMSmallReleaseSpan {
+public:
+    QMSmallReleaseSpan() { QMSmallReleaseBegin(); }
+    ~QMSmallReleaseSpan() { QMSmallReleaseEnd(); }
+    QMSmallReleaseSpan(const QMSmallReleaseSpan&) = delete;
+    QMSmallReleaseSpan& operator=(const QMSmallReleaseSpan&) = delete;
+};
 // The size of a huge page, and fresh pages for bytes (any length, taken up to whole pages)
 // that start at a huge page's boundary and are advised for huge pages: where the system gives
 // them, a run of pages comes in as one 2 MB page instead of 512 small ones, each cleared and

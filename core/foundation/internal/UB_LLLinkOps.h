@@ -51,10 +51,7 @@ public:
     // neighbours or the list's ends. The elements' memory goes back to the pool in bulk.
     static void DeleteAll(Mgr* list)
     {
-        struct ReleaseSpan {
-            ReleaseSpan() { QMSmallReleaseBegin(); }
-            ~ReleaseSpan() { QMSmallReleaseEnd(); }
-        } span;
+        const QMSmallReleaseSpan span;
         Item* item = list->mFirst;
         list->mFirst = nullptr;
         list->mLast = nullptr;
