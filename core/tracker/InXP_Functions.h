@@ -10,6 +10,7 @@
 class CFixedValue;
 class CString;
 class CWString;
+class IOS_PictureBox;
 class IOS_String;
 
 // --- Pictures (IOS_PictureBox). No object: 29003 (kZIMErr_NotFound).
@@ -31,6 +32,13 @@ long InXP_LoadPictureW(long box, unsigned short* path, short mode);
 long InXP_LoadPictureWithEmbeddedFlagW(long box, unsigned short* path, short mode, short embed);
 // The same for a path the caller holds as a wide string already, handed on without a copy.
 long InXP_LoadPictureWithEmbeddedFlagW(long box, CWString& path, short mode, short embed);
+// The steps of that load for a caller that keeps one picture-box object for a run of boxes:
+// whether a file is there to load (the look every load takes first), and the load through
+// the caller's object, bound to the box after that look (null: no object, kZIMErr_NotFound).
+bool InXP_PictureFileThereW(CWString& path);
+long InXP_LoadPictureWithEmbeddedFlagW(IOS_PictureBox* bound, CWString& path, short mode, short embed);
+// InXP_GetPicturePathW through the caller's object bound to the box (null: kZIMErr_NotFound).
+long InXP_GetPicturePathW(IOS_PictureBox* bound, CWString& path);
 
 // --- Documents, pages, boxes, libraries.
 long X_NumPagesFromDocument();                      // not implemented: 0

@@ -9,4 +9,5 @@ class InXP_Object : public InPtr<I> {
 public:
     explicit InXP_Object(long id) : InPtr<I>(static_cast<I*>(ZIM_CreateObject(id, nullptr))) {}
     bool Missing() const { return *this == nullptr; }
+    I* get() const { return this->operator->(); }  // null when Missing
 };

@@ -31,10 +31,13 @@ public:
     }
 };
 
-// A wide path names a file to load only when something is there and it is not a folder.
-bool FileThereW(CWString& path)
+// The load of a wide path through a picture box bound to the box already.
+long LoadBoundWide(IOS_PictureBox* picture, CWString& path, short mode, short embedFlag, bool fromState)
 {
-    return IMAC_KindOfPath(path.GetIOS_WString()) == kIMAC_PathFile;
+    if (picture == nullptr)
+        return kZIMErr_NotFound;
+    bool embed = fromState ? picture->GetPictureState() == kPictureStateEmbedded : embedFlag == 1;
+    return picture->LoadPictureW(path.GetIOS_WString(), LoadFlags(embed, mode));
 }
 
 // The wide loads. The path is looked at before anything else: where no file is (nothing, or
@@ -42,13 +45,10 @@ bool FileThereW(CWString& path)
 // or a load.
 long LoadWide(long box, CWString& path, short mode, short embedFlag, bool fromState)
 {
-    if (!FileThereW(path))
+    if (!InXP_PictureFileThereW(path))
         return kZIMErr_NotFound;
     BoundPictureBox picture(box);
-    if (picture.Missing())
-        return kZIMErr_NotFound;
-    bool embed = fromState ? picture->GetPictureState() == kPictureStateEmbedded : embedFlag == 1;
-    return picture->LoadPictureW(path.GetIOS_WString(), LoadFlags(embed, mode));
+    return LoadBoundWide(picture.get(), path, mode, embedFlag, fromState);
 }
 
 long LoadWide(long box, unsigned short* path, short mode, short embedFlag, bool fromState)
@@ -95,10 +95,15 @@ long InXP_GetPicturePath(long box, CString& path)
 long InXP_GetPicturePathW(long box, CWString& path)
 {
     BoundPictureBox picture(box);
-    if (picture.Missing())
+    return InXP_GetPicturePathW(picture.get(), path);
+}
+
+long InXP_GetPicturePathW(IOS_PictureBox* bound, CWString& path)
+{
+    if (bound == nullptr)
         return kZIMErr_NotFound;
     // Straight into the caller's string: the host sets it only when it has a path to give.
-    return picture->GetPicturePathW(path.GetIOS_WString());
+    return bound->GetPicturePathW(path.GetIOS_WString());
 }
 
 long InXP_LoadPicture(long box, char* path, short mode)
@@ -125,4 +130,15 @@ long InXP_LoadPictureWithEmbeddedFlagW(long box, unsigned short* path, short mod
 long InXP_LoadPictureWithEmbeddedFlagW(long box, CWString& path, short mode, short embed)
 {
     return LoadWide(box, path, mode, embed, false);
+}
+
+bool InXP_PictureFileThereW(CWString& path)
+{
+    // A wide path names a file to load only when something is there and it is not a folder.
+    return IMAC_KindOfPath(path.GetIOS_WString()) == kIMAC_PathFile;
+}
+
+long InXP_LoadPictureWithEmbeddedFlagW(IOS_PictureBox* bound, CWString& path, short mode, short embed)
+{
+    return LoadBoundWide(bound, path, mode, embed, false);
 }

@@ -271,7 +271,7 @@ private:
     const char* ScannedLayerOf(const CPictureArray& record) const;
     static constexpr size_t kMaxScanLayers = 1024;
     // The scan's picture-box object bound to box, made on first use; null when the host has
-    // none.
+    // none. The relink pass loads and reads each box through it too.
     IOS_PictureBox* ScanBoxBoundTo(long box);
     // CurrentBoxState with the scan's picture-box object already bound to the current box
     // (null: bound here when the state must be asked).

@@ -10,6 +10,7 @@
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
 #include "ZIM_ObjectIds.h"
+#include "foundation/ZIM_ErrorCodes.h"
 #include "platform/ULogging.h"
 #include "tracker/InXP_Functions.h"
 #include "tracker/UPicScanners.h"
@@ -281,7 +282,11 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     }
     // The master-page flag is the box's own: boxes of one record may lie on normal and on
     // master pages.
-    long err = InXP_LoadPictureWithEmbeddedFlagW(box, path, mpBoxScanner->GetMasterFlag(), embed);
+    // One picture-box object serves the pass, bound to each box in turn once a file is found
+    // there to load.
+    long err = kZIMErr_NotFound;
+    if (InXP_PictureFileThereW(path))
+        err = InXP_LoadPictureWithEmbeddedFlagW(ScanBoxBoundTo(box), path, mpBoxScanner->GetMasterFlag(), embed);
     ForgetBoxState();  // the box shows another picture now
     if (mScannedBoxesWhole)
         mRelinkedBoxes.insert(box);  // the scan's record of the box no longer holds
@@ -294,7 +299,7 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
         // linked), for what is shown of it afterwards. Read into the pass's own string, which
         // keeps its room from box to box.
         CWString& now = mBoxPath;
-        if (InXP_GetPicturePathW(box, now) == 0 && now.Len() != 0)
+        if (InXP_GetPicturePathW(ScanBoxBoundTo(box), now) == 0 && now.Len() != 0)
             record->mPicPath.Set(now);
         record->mStatus = embed != 0 ? kPictureStateEmbedded : kPictureStatePresent;
     }
