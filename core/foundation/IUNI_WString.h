@@ -110,6 +110,15 @@ public:
     virtual short WriteStream(CB_Stream& stream);
 
     // --- Storage.
+    // Asks the processor for the storage block's head and its first `units` units, without
+    // waiting for them: for a walk that reads or writes the text of strings long gone cold.
+    void PrefetchStorage(long units) const
+    {
+        __builtin_prefetch(mStorage);
+        const char* text = reinterpret_cast<const char*>(mBuffer);
+        for (long at = 0; at < units * 2; at += 64)
+            __builtin_prefetch(text + at);
+    }
     // Replaces the storage by a new block of max(n, 64) units holding zeros. 0; the memory
     // manager's code (memFullErr when memory is exhausted) when the block cannot be made, the
     // old storage then kept.

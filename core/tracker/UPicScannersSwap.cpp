@@ -10,6 +10,7 @@
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
 #include "ZIM_ObjectIds.h"
+#include "foundation/UB_LLArray.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "platform/ULogging.h"
 #include "tracker/InXP_Functions.h"
@@ -23,6 +24,52 @@ const char* const kSourceFile = "Quillmoor/UPicScannersSwap";
 void LogError(const char* what, long code)
 {
     CLogging::WriteValue(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, what, code);
+}
+
+// Units of a path's text asked for ahead: most paths of a job are shorter.
+constexpr long kPathUnitsAhead = 96;
+
+// Asks the processor for the parts of the records ahead of `at` among the stops that their
+// relink reads and writes: the record, its chosen candidate, the candidate's path item and
+// text, the record's path (which takes the new one). Each is known only once the one before
+// it has arrived, so the record d stops ahead has its chain followed kDepth - d links, through
+// the links asked for on the calls before (each call waits for a status call and the host's
+// relink, time enough for them to arrive); so every part is at hand by its stop's turn.
+template <class Stops>
+void PrefetchSwapAhead(const Stops& stops, size_t at)
+{
+    constexpr size_t kDepth = 4;
+    const size_t last = std::min(stops.size(), at + kDepth);
+    for (size_t k = at; k < last; ++k) {
+        const size_t d = k - at + 1;
+        CPictureArray* record = stops[k].record;
+        if (d == kDepth) {
+            __builtin_prefetch(&record->mCurUsedPic);
+            __builtin_prefetch(&record->mPicPath);
+            __builtin_prefetch(&record->mBoxId);
+            __builtin_prefetch(&record->mStatus);
+            continue;
+        }
+        CB_LLArray* candidate = record->mCurUsedPic;
+        if (candidate == nullptr)
+            continue;
+        if (d == kDepth - 1) {
+            __builtin_prefetch(candidate);
+            record->mPicPath.GetEngine().PrefetchStorage(kPathUnitsAhead);
+            continue;
+        }
+        auto* first = static_cast<CX_LLTypeBase*>(candidate->GetFirst());
+        if (first == nullptr)
+            continue;
+        if (d == kDepth - 2) {
+            __builtin_prefetch(first);
+            __builtin_prefetch(reinterpret_cast<const char*>(first) + sizeof(CX_LLCWString) - 1);
+            continue;
+        }
+        // The candidate's path is its first item.
+        if (first->KeyID() == kFilePath && first->GetType() == CX_SCWString::kTag)
+            static_cast<CX_LLCWString*>(first)->GetPayload()->Get()->GetEngine().PrefetchStorage(kPathUnitsAhead);
+    }
 }
 
 }  // namespace
@@ -126,6 +173,7 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
                 return 0;
             }
             const SwapStop& stop = mSwapStops[mSwapStopAt++];
+            PrefetchSwapAhead(mSwapStops, mSwapStopAt);
             mpBoxScanner->StandAt(stop.box, stop.masterFlag);
             // The count asked the host a moment ago: its answer stands for the pass.
             KnowCurrentBoxEmbedded(stop.embedded);
