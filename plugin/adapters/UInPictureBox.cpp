@@ -186,9 +186,10 @@ lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
     lh::UID link = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkFromImage(*db, picture);
     if (link == lh::kInvalidUID)
         return lh::UIDRef();
-    // The host's relink looks at the file once, also for whether it is there.
+    // The host's relink looks at the file once, also for whether it is there; the new link
+    // takes the converted path itself.
     lh::UID fresh = lh::kInvalidUID;
-    lh::ErrorCode err = lh::RelinkLinkIfThere(*db, link, file.path, &fresh, nullptr);
+    lh::ErrorCode err = lh::RelinkLinkIfThere(*db, link, std::move(file.path), &fresh, nullptr);
     if (err != lh::kSuccess)
         return lh::UIDRef();
     picture = FirstChild(*db, mBox);
