@@ -40,6 +40,51 @@ bool IsStructureClass(ClassID cls)
 long gUndoStepsKept = 0;  // for the test face
 long gJournalRecords = 0;  // likewise
 
+// Asks the processor for the lines of `bytes` bytes at p, without waiting for them.
+void PrefetchBytes(const void* p, size_t bytes)
+{
+    const char* at = static_cast<const char*>(p);
+    for (size_t k = 0; k < bytes; k += 64)
+        __builtin_prefetch(at + k);
+    if (bytes != 0)
+        __builtin_prefetch(at + bytes - 1);
+}
+
+// The blocks of an object that a copy over it or its end reads or writes besides its own
+// bytes: its children and its path.
+void PrefetchObjectBlocks(const Object& o)
+{
+    if (!o.children.empty())
+        PrefetchBytes(o.children.data(), o.children.size() * sizeof(UID));
+    PrefetchBytes(o.path.data(), o.path.size());
+}
+
+// A full history hands its oldest step's storage to each new step, which writes the objects
+// after over that step's and ends its objects before: memory a hundred steps old, long gone
+// cold. The steps next to leave are asked for ahead, a link of their chain at a time (the
+// step, its records and objects, the objects' blocks), so that all has arrived when each
+// leaves: the commands between two steps (a relink of a box each) take time enough.
+template <class Steps>
+void PrefetchLeavingSteps(const Steps& steps)
+{
+    if (steps.size() > 2)
+        PrefetchBytes(&steps[2], sizeof(steps[2]));
+    if (steps.size() > 1) {
+        const auto& next = steps[1];
+        if (next.before.size() != 0)
+            PrefetchBytes(&*next.before.begin(), next.before.size() * sizeof(*next.before.begin()));
+        PrefetchBytes(next.after.data(), next.after.size() * sizeof(next.after[0]));
+    }
+    if (steps.empty())
+        return;
+    for (const auto& entry : steps[0].before)
+        if (entry.object)
+            PrefetchObjectBlocks(*entry.object);
+    for (const auto& object : steps[0].after)
+        if (object)
+            PrefetchObjectBlocks(*object);
+}
+
 }  // namespace
 
 // --- FactList: [uint32 used][len name len value]... with each length one to five bytes ---
@@ -666,8 +711,10 @@ void Database::KeepStep(Journal& done)
     step.nextBefore = done.nextUID;
     step.nextAfter = mContent.nextUID;
     ++gUndoStepsKept;
-    if (static_cast<long>(mUndo.size()) > kMaxUndoSteps)
+    if (static_cast<long>(mUndo.size()) > kMaxUndoSteps) {
         mUndo.pop_front();
+        PrefetchLeavingSteps(mUndo);
+    }
     mRedo.clear();
 }
 
