@@ -741,6 +741,9 @@ private:
     class ObjectRecords {
     public:
         struct Entry {
+            // Made without clearing its bytes first, as a new entry of the list would be: the
+            // object's room is left unwritten while it holds none.
+            Entry() {}  // NOLINT: user-provided on purpose
             UID uid = kInvalidUID;
             std::optional<Object> object;  // nullopt: the object did not exist
         };
