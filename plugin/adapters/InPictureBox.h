@@ -67,6 +67,9 @@ private:
 
     lh::UID mBox = lh::kInvalidUID;
     long mDocument = 0;  // handle of the document in front at Initalize; 0: none
+    // The path of the last wide load: an object kept for a run of boxes loads each path into
+    // the room the last one had.
+    lh::HostString mLoadPath;
     int32_t mFitParam1 = 0, mFitParam2 = 0, mFitParam3 = 0;
     int16_t mFitParamFlag = 0;
 };

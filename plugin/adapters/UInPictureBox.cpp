@@ -172,8 +172,8 @@ short CInPictureBox::LoadPictureW(IOS_WString* path, long flags)
     const unsigned short* units = path->Get();
     long length = path->Len();
     // The units are copied as they are, in one move of their bytes.
-    lh::WideString text(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length > 0 ? length : 0));
-    return LoadPictureInternal(lh::HostString(std::move(text)), flags);
+    mLoadPath.SetText(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length > 0 ? length : 0));
+    return LoadPictureInternal(mLoadPath, flags);
 }
 
 lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
@@ -182,6 +182,9 @@ lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
     CSFile file;
     if (db == nullptr || !db->Exists(mBox) || !AbsolutePathToSysFile(path, file))
         return lh::UIDRef();
+    // The facts the host may keep of the file are asked for while the box's picture and link
+    // are looked for.
+    lh::PrefetchRememberedFacts(file.path);
     lh::UID picture = FirstChild(*db, mBox);
     lh::UID link = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkFromImage(*db, picture);
     if (link == lh::kInvalidUID)

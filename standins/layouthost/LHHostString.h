@@ -23,6 +23,8 @@ public:
 
     const WideString& Text() const { return mText; }
     void SetText(const WideString& text) { mText = text; }
+    // The text of `length` units, in the room the text had.
+    void SetText(const char16_t* units, size_t length) { mText.assign(units, length); }
     long CharCount() const { return static_cast<long>(mText.size()); }
     bool IsEmpty() const { return mText.empty(); }
     void Clear() { mText.clear(); }

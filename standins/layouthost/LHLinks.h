@@ -73,6 +73,9 @@ ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID
 // The same for a path its caller hands over: the new link takes its text without a copy
 // (path is left unspecified when a link took it).
 ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* newLink, bool* notThere);
+// Asks the processor, without waiting, for the place where the facts remembered of path would
+// be found: a caller about to relink to path says so as early as it knows the path.
+void PrefetchRememberedFacts(const std::string& path);
 // Keeps the facts of the picture file at path that a reader just had every byte of (size
 // bytes, modified at mtime, nanoseconds since 1970, as the status of its open said), for a
 // relink to that path soon after: within five seconds of the read the relink takes them

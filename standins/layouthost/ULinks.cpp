@@ -105,6 +105,12 @@ public:
         PlaceSlot(low, entry, EntryAt(entry));
         ++mLive;
     }
+    // Asks for the slot a look-up of path starts at.
+    void Prefetch(std::string_view path) const
+    {
+        if (!mSlots.empty())
+            __builtin_prefetch(&mSlots[static_cast<uint32_t>(Hash(path)) & (mSlots.size() - 1)]);
+    }
     // Moves the facts of path out into *read and keeps them no more; false when none are kept.
     bool Take(std::string_view path, ReadFacts* read)
     {
@@ -922,6 +928,11 @@ ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID
 ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* newLink, bool* notThere)
 {
     return RelinkIfThere(db, link, path, &path, newLink, notThere);
+}
+
+void PrefetchRememberedFacts(const std::string& path)
+{
+    gReadFacts.Prefetch(path);
 }
 
 bool CanEmbedLink(const Database& db, UID link)
