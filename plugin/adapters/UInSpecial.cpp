@@ -43,6 +43,33 @@ void PrefetchFrameContents(const lh::Database& db, const std::vector<lh::UID>& i
     }
 }
 
+// The same for the link of each image among the items and for the link's path: a walk over
+// pictures asks each box for its path and its state, which read them next. Each level is
+// asked for over the whole page before the next is read through it, so that the page's
+// pictures wait for memory together. The image's own object was read by the expansion.
+void PrefetchPictureLinks(const lh::Database& db, const std::vector<lh::UID>& items)
+{
+    for (lh::UID item : items) {
+        const lh::Object* o = db.Get(item);
+        if (o == nullptr || o->cls != lh::kImageClass || o->children.empty())
+            continue;
+        if (const lh::Object* link = db.Get(o->children.front())) {
+            __builtin_prefetch(link);
+            __builtin_prefetch(&link->embedded);
+            __builtin_prefetch(&link->path);
+            __builtin_prefetch(&link->mtime);
+        }
+    }
+    for (lh::UID item : items) {
+        const lh::Object* o = db.Get(item);
+        if (o == nullptr || o->cls != lh::kImageClass || o->children.empty())
+            continue;
+        const lh::Object* link = db.Get(o->children.front());
+        if (link != nullptr && link->cls == lh::kLinkClass)
+            __builtin_prefetch(link->path.data());
+    }
+}
+
 // Whether the list holds uid, as its Contains answers. The expansion asks this of every item
 // of a page against the page's whole list: eight UIDs are compared at a time, where a search
 // that stops at each would test them one by one.
@@ -202,6 +229,8 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
         lh::SortBackToFront(*db, items);
     if (!(mFlags & kSpecialRaw))
         ExpandItems(items, mType == 0 ? 1 : 0);
+    if (mFlags & kSpecialPicture)
+        PrefetchPictureLinks(doc, items.UIDs());
     mPending = items;
     mPendingAt = 0;
     return true;
