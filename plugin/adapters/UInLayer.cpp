@@ -83,6 +83,20 @@ short CInLayer::NextLayer(IOS_String* name)
 
 short CInLayer::GetBoxLayer(long box, IOS_String* name)
 {
+    // A frame that lies straight in a spread layer, as nearly every box a scan asks about
+    // does, is its own page item and has that spread layer's layer: the frame, the spread
+    // layer and the layer are looked at once each.
+    if (const lh::Database* db = inGetFrontDataBase(); db != nullptr && name != nullptr && box > 0 && box <= INT32_MAX) {
+        const lh::Object* frame = db->Get(static_cast<lh::UID>(box));
+        const lh::Object* parent = frame != nullptr && frame->cls == lh::kGraphicFrameClass ? db->Get(frame->parent) : nullptr;
+        if (parent != nullptr && parent->cls == lh::kSpreadLayerClass) {
+            const lh::Object* layer = db->Get(parent->layer);
+            if (layer == nullptr)
+                return -1;
+            SetName(name, layer->name);
+            return 0;
+        }
+    }
     // A table has the layer of the frame that shows it.
     lh::UIDRef ref = CInTable::PageItemOfBox(box);
     if (ref.IsNull() || !lh::IsPageItem(*ref.db, ref.uid) || name == nullptr)

@@ -34,6 +34,31 @@ lh::UID FirstChild(const lh::Database& db, lh::UID frame)
     return f->children.front();
 }
 
+// The link of the image a frame shows as its first child, or kInvalidUID: what FirstChild,
+// the image's class and LinkOfPicture would find, with the frame and the image looked up once
+// each. Every box of a scan asks for its path and its state.
+lh::UID LinkOfFrame(const lh::Database& db, lh::UID frame)
+{
+    const lh::Object* f = db.Get(frame);
+    if (f == nullptr || f->children.empty())
+        return lh::kInvalidUID;
+    const lh::UID picture = f->children.front();
+    return db.GetClass(picture) == lh::kImageClass ? lh::LinkOfPicture(db, picture) : lh::kInvalidUID;
+}
+
+// The picture state of a link stored as `stored` (GetStoredState) whose file was last found
+// in linkState.
+long StateOfLink(int32_t stored, int32_t linkState)
+{
+    if (stored == lh::kStoredEmbedded)
+        return kPictureStateEmbedded;
+    if (linkState == lh::kLinkMissing)
+        return kPictureStateMissing;
+    if (linkState == lh::kLinkNormal || linkState == lh::kLinkModified)
+        return kPictureStatePresent;
+    return kPictureStateNone;
+}
+
 }  // namespace
 
 lh::Database* CInPictureBox::Document() const
@@ -67,30 +92,21 @@ long CInPictureBox::GetPictureState()
     lh::Database* db = Document();
     if (db == nullptr)
         return kPictureStateNone;
-    lh::UID picture = FirstChild(*db, mBox);
-    if (picture == lh::kInvalidUID || db->GetClass(picture) != lh::kImageClass)
-        return kPictureStateNone;
-    // An image, as QueryLinkResourceFromImage would find again: its link is asked at once.
-    lh::UID resource = lh::LinkOfPicture(*db, picture);
+    const lh::UID resource = LinkOfFrame(*db, mBox);
     if (resource == lh::kInvalidUID)
         return kPictureStateNone;
+    // The stored state is read before the host looks at the file, which leaves it as it is:
+    // nothing of the document is looked up again past the status call.
+    const int32_t stored = lh::GetStoredState(std::as_const(*db), resource);
     // The host works the state out from the file on disk as it is now.
-    return PictureStateOfLink(*db, resource, lh::RefreshLink(*db, resource));
+    return StateOfLink(stored, lh::RefreshLink(*db, resource));
 }
 
 long CInPictureBox::PictureStateOfLink(const lh::Database& db, lh::UID resource, int32_t state)
 {
     if (resource == lh::kInvalidUID)
         return kPictureStateNone;
-    int32_t stored = lh::GetStoredState(db, resource);
-    long result = kPictureStateNone;
-    if (state == lh::kLinkMissing)
-        result = kPictureStateMissing;
-    else if (state == lh::kLinkNormal || state == lh::kLinkModified)
-        result = kPictureStatePresent;
-    if (stored == lh::kStoredEmbedded)
-        result = kPictureStateEmbedded;
-    return result;
+    return StateOfLink(lh::GetStoredState(db, resource), state);
 }
 
 const std::string* CInPictureBox::LinkedFilePath() const
@@ -98,8 +114,7 @@ const std::string* CInPictureBox::LinkedFilePath() const
     const lh::Database* db = Document();
     if (db == nullptr)
         return nullptr;
-    lh::UID picture = FirstChild(*db, mBox);
-    lh::UID resource = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkResourceFromImage(*db, picture);
+    const lh::UID resource = LinkOfFrame(*db, mBox);
     return resource == lh::kInvalidUID ? nullptr : &db->Get(resource)->path;
 }
 

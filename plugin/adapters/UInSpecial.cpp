@@ -3,6 +3,9 @@
 #include "InSpecial.h"
 
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
@@ -38,6 +41,57 @@ void PrefetchFrameContents(const lh::Database& db, const std::vector<lh::UID>& i
         if (const lh::Object* content = db.Get(o->children.front()))
             __builtin_prefetch(content);
     }
+}
+
+// The same for the link of each image among the items and for the link's path: a walk over
+// pictures asks each box for its path and its state, which read them next. Each level is
+// asked for over the whole page before the next is read through it, so that the page's
+// pictures wait for memory together. The image's own object was read by the expansion.
+void PrefetchPictureLinks(const lh::Database& db, const std::vector<lh::UID>& items)
+{
+    for (lh::UID item : items) {
+        const lh::Object* o = db.Get(item);
+        if (o == nullptr || o->cls != lh::kImageClass || o->children.empty())
+            continue;
+        if (const lh::Object* link = db.Get(o->children.front())) {
+            __builtin_prefetch(link);
+            __builtin_prefetch(&link->embedded);
+            __builtin_prefetch(&link->path);
+            __builtin_prefetch(&link->mtime);
+        }
+    }
+    for (lh::UID item : items) {
+        const lh::Object* o = db.Get(item);
+        if (o == nullptr || o->cls != lh::kImageClass || o->children.empty())
+            continue;
+        const lh::Object* link = db.Get(o->children.front());
+        if (link != nullptr && link->cls == lh::kLinkClass)
+            __builtin_prefetch(link->path.data());
+    }
+}
+
+// Whether the list holds uid, as its Contains answers. The expansion asks this of every item
+// of a page against the page's whole list: eight UIDs are compared at a time, where a search
+// that stops at each would test them one by one.
+bool Holds(const lh::UIDList& list, lh::UID uid)
+{
+    const std::vector<lh::UID>& uids = list.UIDs();
+    const lh::UID* at = uids.data();
+    const size_t n = uids.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(uid);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)), wanted);
+        const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + 4)), wanted);
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0)
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (at[i] == uid)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -175,6 +229,8 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
         lh::SortBackToFront(*db, items);
     if (!(mFlags & kSpecialRaw))
         ExpandItems(items, mType == 0 ? 1 : 0);
+    if (mFlags & kSpecialPicture)
+        PrefetchPictureLinks(doc, items.UIDs());
     mPending = items;
     mPendingAt = 0;
     return true;
@@ -217,7 +273,7 @@ void CInSpecial::ExpandPageItem(const lh::Database& db, lh::UID item, short expa
         if (!o->children.empty())
             ExpandPageItem(db, o->children.front(), expandInline, out, present, depth + 1);
     }
-    if (!present.Contains(item) && !out.Contains(item))
+    if (!Holds(present, item) && !Holds(out, item))
         out.Append(item);
 }
 

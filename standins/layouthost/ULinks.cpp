@@ -853,26 +853,50 @@ long RefreshLinks(Database& db)
     return changed;
 }
 
+namespace {
+
+// The link taken changeable (so that an open journal keeps it) for a refresh, which it counts;
+// null for no link.
+Object* LinkToRefresh(Database& db, UID link)
+{
+    Object* o = db.Get(link);
+    if (o == nullptr || o->cls != kLinkClass)
+        return nullptr;
+    ++gLinkRefreshes;
+    return o;
+}
+
+// The state of a linked file from a look at it, kept on the link.
+int32_t KeepLookedState(Object& link, bool found, int64_t mtime)
+{
+    link.linkState = !found ? kLinkMissing : mtime != link.mtime ? kLinkModified : kLinkNormal;
+    return link.linkState;
+}
+
+}  // namespace
+
 int32_t RefreshLink(Database& db, UID link)
 {
-    const Object* o = db.Get(link);
-    if (o == nullptr || o->cls != kLinkClass || o->embedded)
-        return RefreshLinkFromLook(db, link, false, 0);
+    // The link is taken before its file is looked at, and only its state is written after: a
+    // status call leaves the process's address translations cold, and a scan asks this of
+    // every link, so the object is not looked up again past the call. The look changes
+    // nothing of the object.
+    Object* o = LinkToRefresh(db, link);
+    if (o == nullptr)
+        return -1;
+    if (o->embedded)
+        return o->linkState;
     int64_t mtime = 0;
     const bool found = FileModificationTime(o->path, &mtime);
-    return RefreshLinkFromLook(db, link, found, mtime);
+    return KeepLookedState(*o, found, mtime);
 }
 
 int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime)
 {
-    Object* o = db.Get(link);
-    if (o == nullptr || o->cls != kLinkClass)
+    Object* o = LinkToRefresh(db, link);
+    if (o == nullptr)
         return -1;
-    ++gLinkRefreshes;
-    if (o->embedded)
-        return o->linkState;
-    o->linkState = !found ? kLinkMissing : mtime != o->mtime ? kLinkModified : kLinkNormal;
-    return o->linkState;
+    return o->embedded ? o->linkState : KeepLookedState(*o, found, mtime);
 }
 
 namespace {

@@ -197,6 +197,35 @@ TEST_F(Boxes, MoveToLayerByNameAndLayerStates)
     EXPECT_EQ(box.MoveToLayer(const_cast<char*>("Layer 1")), -1) << "onto a locked layer";
 }
 
+TEST_F(Boxes, ABoxHasTheLayerOfTheTopItemItLiesIn)
+{
+    // outer and inner were made on "Layer 1", then outer was put into the spread's "Top" and
+    // inner inside outer: their own records still name "Layer 1", and where they lie says
+    // "Top".
+    lh::UID spread = db->Root().spreads.front();
+    lh::UID top = lh::NewDocumentLayer(*db, "Top");
+    lh::UID outer = lh::NewFrame(*db, spread, layer, {10, 300, 200, 500});
+    lh::UID inner = lh::NewFrame(*db, spread, layer, {20, 310, 100, 400});
+    lh::DetachChild(*db, outer);
+    lh::AttachChild(*db, lh::SpreadLayerOf(*db, spread, top), outer);
+    lh::DetachChild(*db, inner);
+    lh::AttachChild(*db, outer, inner);
+    CInLayer layers;
+    struct Case {
+        const char* what;
+        lh::UID box;
+        std::string layer;
+    };
+    for (const Case& c : {Case{"a frame in its spread layer", f1, "Layer 1"}, Case{"a frame on another layer", outer, "Top"},
+                          Case{"a frame inside a frame", inner, "Top"}}) {
+        plugin_test::TestString named;
+        ASSERT_EQ(layers.GetBoxLayer(c.box, &named), 0) << c.what;
+        EXPECT_EQ(named.Text(), c.layer) << c.what;
+    }
+    plugin_test::TestString none;
+    EXPECT_EQ(layers.GetBoxLayer(db->PeekNextUID() + 5, &none), -1) << "no such box";
+}
+
 TEST_F(Boxes, BoxOfAClosedDocumentAnswersFailure)
 {
     CInBox box;

@@ -248,6 +248,11 @@ TEST_F(PageItems, ExpandingPassesOverWhatTheListHoldsBeforeOrAfterTheItem)
              // The second f4 brings f5 in; the first finds it there.
              Case{"an item twice", {f4, f4}, {f4, f5, f4}},
              Case{"a content listed before its frame", {f5, f4}, {f5, f4}},
+             // A long list is searched eight UIDs at a time: f5 and f2 stand in the first and
+             // second eight, f4 and the group after them.
+             Case{"content and member among many items",
+                  {f6, f5, f6, f6, f6, f6, f6, f6, f6, f6, f6, f6, f6, f6, f2, f6, f4, g1},
+                  {f6, f5, f6, f6, f6, f6, f6, f6, f6, f6, f6, f6, f6, f6, f2, f6, f4, f3}},
          }) {
         lh::UIDList list(db, c.list);
         CInSpecial::ExpandItems(list, 0);
