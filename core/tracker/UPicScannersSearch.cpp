@@ -533,7 +533,13 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
     if (mFolderScan == nullptr || mPrefSet == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     // The names go to the log only while it is open: no entry converts its name for nothing.
+    // The step asks once, and what it adds to the log for the file it finds asks no more.
     const bool logging = CLogging::LogActive() != 0;
+    struct StepLog {
+        short& flag;
+        ~StepLog() { flag = -1; }
+    } stepLog{mStepLogging};
+    mStepLogging = logging ? 1 : 0;
     // Files the listings' name filter dropped were looked at by name all the same: a step
     // that passed a folder whose listing dropped some ends there, so that a step still does
     // the work of at most one folder's listing and one file.
@@ -732,12 +738,12 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         placeable = record->PicIsPlaceableFile(pathText().Get());
     }
     if (!placeable) {
-        if (CLogging::LogActive())
+        if (LogOpen())
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                     "Not a picture: ", pathText().GetUTF8());
         return 0;
     }
-    if (CLogging::LogActive()) {
+    if (LogOpen()) {
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                 "Found HD Pic: ", pathText().GetUTF8());
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
@@ -770,6 +776,11 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
             mSearchStep = kSearchAllFound;
     }
     return 0;
+}
+
+bool CPicScanners::LogOpen() const
+{
+    return mStepLogging >= 0 ? mStepLogging != 0 : CLogging::LogActive() != 0;
 }
 
 void CPicScanners::PrefetchNextFilesRecord()
