@@ -1056,7 +1056,7 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
     // followed kDepth - d links, through the links asked for on the calls before (each call
     // waits for the host's read of a file, time enough for them to arrive), and the next
     // link asked for; so every part of a record is at hand by its turn.
-    constexpr long kDepth = 6;
+    constexpr long kDepth = 7;
     const long last = std::min(kDepth, count - 1 - cursor);
     for (long d = 1; d <= last; ++d) {
         ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(cursor + d);
@@ -1098,9 +1098,19 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
             __builtin_prefetch(candidate);
             continue;
         }
-        // The path's item and the date's, read by the choice; their storage is read next.
-        PrefetchObject(candidate->GetFirst(), sizeof(CX_LLCWString));
-        PrefetchObject(candidate->GetLast(), sizeof(CX_LLUint32));
+        auto* path = static_cast<CX_LLTypeBase*>(candidate->GetFirst());
+        if (d == kDepth - 5) {
+            // The path's item and the date's, read by the choice.
+            PrefetchObject(path, sizeof(CX_LLCWString));
+            PrefetchObject(candidate->GetLast(), sizeof(CX_LLUint32));
+            continue;
+        }
+        // The path's text, which the choice copies for the host's read, with the block's
+        // head before it (a short text lies right behind it, in one allocation).
+        if (path == nullptr || path->KeyID() != kFilePath || path->GetType() != CX_SCWString::kTag)
+            continue;
+        const unsigned short* text = static_cast<CX_LLCWString*>(path)->GetPayload()->Get()->Get();
+        PrefetchObject(reinterpret_cast<const char*>(text) - 32, 160);
     }
 }
 

@@ -78,6 +78,9 @@ ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID
 // size and time, and it reads the file itself otherwise. A file whose time is too near the
 // present to tell a rewrite apart is not kept.
 void RememberFileFacts(const std::string& path, int64_t size, int64_t mtime, const ImageFacts& facts);
+// Asks the processor early for what RememberFileFacts of path reads first: a reader calls it
+// before its read of the file, which gives the fetch time to end. Changes nothing.
+void PrefetchFileFacts(const std::string& path);
 // A linked link whose file is there and no larger than kMaxEmbedBytes.
 bool CanEmbedLink(const Database& db, UID link);
 // Stores the files' bytes in the document; fails (changing nothing) when one cannot be embedded.

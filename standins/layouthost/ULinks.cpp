@@ -105,6 +105,13 @@ public:
         PlaceSlot(low, entry, EntryAt(entry));
         ++mLive;
     }
+    // Asks the processor for the slot a look-up of path starts at: a search keeps the facts of
+    // each file it reads, and the table is too large to stay in the caches from file to file.
+    void Prefetch(std::string_view path) const
+    {
+        if (!mSlots.empty())
+            __builtin_prefetch(&mSlots[static_cast<uint32_t>(Hash(path)) & (mSlots.size() - 1)]);
+    }
     // Moves the facts of path out into *read and keeps them no more; false when none are kept.
     bool Take(std::string_view path, ReadFacts* read)
     {
@@ -957,6 +964,11 @@ ErrorCode ClearPicture(Database& db, UID frame)
     ErrorCode err = kFailure;
     RunForResult(kClearPictureCmdClass, db, {picture}, [](CommandData&) {}, &err);
     return err;
+}
+
+void PrefetchFileFacts(const std::string& path)
+{
+    gReadFacts.Prefetch(path);
 }
 
 void RememberFileFacts(const std::string& path, int64_t size, int64_t mtime, const ImageFacts& facts)
