@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/ZIM_FileToolsW.h"
@@ -141,6 +142,8 @@ ZIMErr CPicScanners::CleanupHDSearch()
     if (mAllBoxes == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     const long count = mAllBoxes->SetupNextName();
+    // The candidates go back to the pool in bulk: they were cut together as they were found.
+    const QMSmallReleaseSpan release;
     VisitRecords(mAllBoxes.get(), true, static_cast<size_t>(std::max(count, 0L)), [](ZIM_UNIVERSAL_NAMED_DATA_REC*, CPictureArray* record) {
         if (record == nullptr)
             return;
