@@ -357,6 +357,10 @@ private:
     // Whether the current search lists candidates before the host reads them.
     bool mDeferReads = false;
     bool mChoosing = false;  // a choice pass is under way: its reads share one probe
+    // Whether the log is open, as the step under way (GetNextFileInFolder) found it when it
+    // began; -1 outside such a step, where it is asked when needed.
+    short mStepLogging = -1;
+    bool LogOpen() const;
     // The candidate made last of the entry the walk stands at (null once the walk moves on).
     const CB_LLArray* mEntryCandidate = nullptr;
     CWString mCandidatePath;    // the path of the file AddCandidate looks at

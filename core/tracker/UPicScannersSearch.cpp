@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/ZIM_FileToolsW.h"
@@ -141,6 +142,8 @@ ZIMErr CPicScanners::CleanupHDSearch()
     if (mAllBoxes == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     const long count = mAllBoxes->SetupNextName();
+    // The candidates go back to the pool in bulk: they were cut together as they were found.
+    const QMSmallReleaseSpan release;
     VisitRecords(mAllBoxes.get(), true, static_cast<size_t>(std::max(count, 0L)), [](ZIM_UNIVERSAL_NAMED_DATA_REC*, CPictureArray* record) {
         if (record == nullptr)
             return;
@@ -533,7 +536,13 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
     if (mFolderScan == nullptr || mPrefSet == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     // The names go to the log only while it is open: no entry converts its name for nothing.
+    // The step asks once, and what it adds to the log for the file it finds asks no more.
     const bool logging = CLogging::LogActive() != 0;
+    struct StepLog {
+        short& flag;
+        ~StepLog() { flag = -1; }
+    } stepLog{mStepLogging};
+    mStepLogging = logging ? 1 : 0;
     // Files the listings' name filter dropped were looked at by name all the same: a step
     // that passed a folder whose listing dropped some ends there, so that a step still does
     // the work of at most one folder's listing and one file.
@@ -732,12 +741,12 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         placeable = record->PicIsPlaceableFile(pathText().Get());
     }
     if (!placeable) {
-        if (CLogging::LogActive())
+        if (LogOpen())
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                     "Not a picture: ", pathText().GetUTF8());
         return 0;
     }
-    if (CLogging::LogActive()) {
+    if (LogOpen()) {
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                 "Found HD Pic: ", pathText().GetUTF8());
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
@@ -770,6 +779,11 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
             mSearchStep = kSearchAllFound;
     }
     return 0;
+}
+
+bool CPicScanners::LogOpen() const
+{
+    return mStepLogging >= 0 ? mStepLogging != 0 : CLogging::LogActive() != 0;
 }
 
 void CPicScanners::PrefetchNextFilesRecord()
@@ -1045,7 +1059,7 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
     // followed kDepth - d links, through the links asked for on the calls before (each call
     // waits for the host's read of a file, time enough for them to arrive), and the next
     // link asked for; so every part of a record is at hand by its turn.
-    constexpr long kDepth = 6;
+    constexpr long kDepth = 7;
     const long last = std::min(kDepth, count - 1 - cursor);
     for (long d = 1; d <= last; ++d) {
         ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(cursor + d);
@@ -1087,9 +1101,19 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
             __builtin_prefetch(candidate);
             continue;
         }
-        // The path's item and the date's, read by the choice; their storage is read next.
-        PrefetchObject(candidate->GetFirst(), sizeof(CX_LLCWString));
-        PrefetchObject(candidate->GetLast(), sizeof(CX_LLUint32));
+        auto* path = static_cast<CX_LLTypeBase*>(candidate->GetFirst());
+        if (d == kDepth - 5) {
+            // The path's item and the date's, read by the choice.
+            PrefetchObject(path, sizeof(CX_LLCWString));
+            PrefetchObject(candidate->GetLast(), sizeof(CX_LLUint32));
+            continue;
+        }
+        // The path's text, which the choice copies for the host's read, with the block's
+        // head before it (a short text lies right behind it, in one allocation).
+        if (path == nullptr || path->KeyID() != kFilePath || path->GetType() != CX_SCWString::kTag)
+            continue;
+        const unsigned short* text = static_cast<CX_LLCWString*>(path)->GetPayload()->Get()->Get();
+        PrefetchObject(reinterpret_cast<const char*>(text) - 32, 160);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "IOS_Layer.h"
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureTools.h"
+#include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_CString.h"
@@ -790,6 +791,10 @@ CB_LLArray* CPictureArray::AddFileToArray(unsigned short* path, unsigned short* 
 
 CB_LLArray* CPictureArray::AppendFile(unsigned short* path, unsigned short* modified)
 {
+    // The candidate's items and texts are cut one after the other: they lie together, and
+    // making them reads no free list left cold by the candidates of a search before; the
+    // choice that reads them later finds them in a few lines.
+    const QMSmallSequentialSpan span;
     CB_LLArray* c = mFiles.InsArray(kCandidateArray, 0);
     if (c == nullptr)
         return nullptr;
@@ -804,6 +809,7 @@ CB_LLArray* CPictureArray::AppendFile(unsigned short* path, unsigned short* modi
 
 CB_LLArray* CPictureArray::AppendFileAt(unsigned short* path, unsigned long modifiedSeconds)
 {
+    const QMSmallSequentialSpan span;  // as in AppendFile
     CB_LLArray* c = mFiles.InsArray(kCandidateArray, 0);
     if (c == nullptr)
         return nullptr;

@@ -12,9 +12,9 @@ public:
 
 // The host file of an absolute colon path; false (and the file left empty) for anything else.
 bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file);
-// AbsolutePathToSysFile for the paths of many files, which come folder by folder: the last
-// folder's host path is kept, so that a file of the same folder converts only its own name.
-// The answers are those of AbsolutePathToSysFile.
+// AbsolutePathToSysFile for the paths of many files, which come folder by folder, or from a
+// few folders in turn: the host paths of the last few folders are kept, so that a file of one
+// of them converts only its own name. The answers are those of AbsolutePathToSysFile.
 class CSFilePathCache {
 public:
     bool ToSysFile(const lh::WideString& colonPath, CSFile& file);
@@ -22,9 +22,15 @@ public:
     bool ToSysFile(const char16_t* units, size_t length, CSFile& file);
 
 private:
-    lh::WideString mColonFolder;  // with its trailing ':'; empty when none is kept
-    size_t mFolderBytes = 0;      // its length in UTF-8
-    std::string mPosixFolder;     // its host path, ending in '/'
+    struct Folder {
+        lh::WideString colon;  // with its trailing ':'; empty when none is kept
+        size_t bytes = 0;      // its length in UTF-8
+        std::string posix;     // its host path, ending in '/'
+    };
+    static constexpr size_t kFolders = 8;
+    Folder mFolders[kFolders];
+    size_t mLast = 0;  // the folder of the last file
+    size_t mNext = 0;  // the folder a new one takes the place of, in turn
 };
 // The colon path of a host file; false when it has none.
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath);

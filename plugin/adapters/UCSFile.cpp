@@ -88,31 +88,47 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
     if (folderUnits == 0 || folderUnits == length)
         return ColonUnitsToSysFile(units, length, file);
     const std::u16string_view colonFolder(units, folderUnits);
-    // The folder of the last file is compared as bytes: a search's files come folder by
-    // folder, and the comparison of units one at a time cost more than the name's own work.
-    if (colonFolder.size() != mColonFolder.size() ||
-        memcmp(colonFolder.data(), mColonFolder.data(), folderUnits * sizeof(char16_t)) != 0) {
-        mColonFolder.clear();
+    // The folders are compared as bytes, the last file's first: a search's files come folder
+    // by folder, and the comparison of units one at a time cost more than the name's own work.
+    auto holds = [&](const Folder& kept) {
+        return kept.colon.size() == folderUnits && memcmp(colonFolder.data(), kept.colon.data(), folderUnits * sizeof(char16_t)) == 0;
+    };
+    size_t at = mLast;
+    if (!holds(mFolders[at])) {
+        at = kFolders;
+        for (size_t i = 0; i < kFolders; ++i)
+            if (i != mLast && holds(mFolders[i])) {
+                at = i;
+                break;
+            }
+    }
+    if (at == kFolders) {
+        at = mNext;
+        mNext = (mNext + 1) % kFolders;
+        Folder& kept = mFolders[at];
+        kept.colon.clear();
         CSFile folder;
-        if (!ColonUnitsToSysFile(units, folderUnits, folder, &mFolderBytes)) {
+        if (!ColonUnitsToSysFile(units, folderUnits, folder, &kept.bytes)) {
             file.path.clear();
             return false;
         }
-        mColonFolder.assign(colonFolder);
-        mPosixFolder = std::move(folder.path);
-        if (mPosixFolder.back() != '/')
-            mPosixFolder += '/';
+        kept.colon.assign(colonFolder);
+        kept.posix = std::move(folder.path);
+        if (kept.posix.back() != '/')
+            kept.posix += '/';
     }
+    mLast = at;
+    const Folder& kept = mFolders[at];
     // The name is converted as the whole path's last element would be: no "." or "..", and
     // a '/' in it stands for the ':' of the host's name. It goes straight behind the folder,
     // into the room the file's path already has: the files of a search come one by one.
     // Room for an ASCII name is made at once, so that the folder and name take one block.
-    file.path.reserve(mPosixFolder.size() + (length - folderUnits));
-    file.path.assign(mPosixFolder);
+    file.path.reserve(kept.posix.size() + (length - folderUnits));
+    file.path.assign(kept.posix);
     const size_t start = file.path.size();
     AppendHostName(file.path, units + folderUnits, length - folderUnits);
     const std::string_view name(file.path.data() + start, file.path.size() - start);
-    if (name == "." || name == ".." || mFolderBytes + name.size() >= kMaxPathBytes) {
+    if (name == "." || name == ".." || kept.bytes + name.size() >= kMaxPathBytes) {
         file.path.clear();
         return false;
     }

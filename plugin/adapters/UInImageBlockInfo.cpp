@@ -413,6 +413,8 @@ short CInImageBlockInfo::AnswerViaImport(IOS_CB_LLArray* tree, void* request, bo
     auto wanted = [tree, request](long id) { return tree->Exist(request, id) && tree->GetValueInt32(request, id, 0) == 1; };
     const int folder = tree->Exist(request, kImageInfoFolder) ? static_cast<int>(tree->GetValueInt32(request, kImageInfoFolder, -1)) : -1;
     const bool wantPreview = wanted(kImageInfoWantPreview);
+    // A file read whole has its facts kept below: where they go is asked for while it is read.
+    lh::PrefetchFileFacts(file);
     HeaderRead header;
     short importable = ImportableBytes(file, folder, header);
     if (importable != 0)

@@ -199,7 +199,7 @@ lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
         return lh::UIDRef();
     // The facts the host may keep of the file are asked for while the box's picture and link
     // are looked for.
-    lh::PrefetchRememberedFacts(file.path);
+    lh::PrefetchFileFacts(file.path);
     lh::UID picture = FirstChild(*db, mBox);
     lh::UID link = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkFromImage(*db, picture);
     if (link == lh::kInvalidUID)

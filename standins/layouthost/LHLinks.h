@@ -73,9 +73,6 @@ ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID
 // The same for a path its caller hands over: the new link takes its text without a copy
 // (path is left unspecified when a link took it).
 ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* newLink, bool* notThere);
-// Asks the processor, without waiting, for the place where the facts remembered of path would
-// be found: a caller about to relink to path says so as early as it knows the path.
-void PrefetchRememberedFacts(const std::string& path);
 // Keeps the facts of the picture file at path that a reader just had every byte of (size
 // bytes, modified at mtime, nanoseconds since 1970, as the status of its open said), for a
 // relink to that path soon after: within five seconds of the read the relink takes them
@@ -84,6 +81,10 @@ void PrefetchRememberedFacts(const std::string& path);
 // size and time, and it reads the file itself otherwise. A file whose time is too near the
 // present to tell a rewrite apart is not kept.
 void RememberFileFacts(const std::string& path, int64_t size, int64_t mtime, const ImageFacts& facts);
+// Asks the processor, without waiting, for the place where the facts remembered of path are
+// kept or would be: a reader about to keep them (before its read of the file) or a caller
+// about to relink to path says so as early as it knows the path. Changes nothing.
+void PrefetchFileFacts(const std::string& path);
 // A linked link whose file is there and no larger than kMaxEmbedBytes.
 bool CanEmbedLink(const Database& db, UID link);
 // Stores the files' bytes in the document; fails (changing nothing) when one cannot be embedded.

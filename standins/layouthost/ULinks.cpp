@@ -105,7 +105,8 @@ public:
         PlaceSlot(low, entry, EntryAt(entry));
         ++mLive;
     }
-    // Asks for the slot a look-up of path starts at.
+    // Asks the processor for the slot a look-up of path starts at: a search keeps the facts of
+    // each file it reads, and the table is too large to stay in the caches from file to file.
     void Prefetch(std::string_view path) const
     {
         if (!mSlots.empty())
@@ -954,11 +955,6 @@ ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* new
     return RelinkIfThere(db, link, path, &path, newLink, notThere);
 }
 
-void PrefetchRememberedFacts(const std::string& path)
-{
-    gReadFacts.Prefetch(path);
-}
-
 bool CanEmbedLink(const Database& db, UID link)
 {
     const Object* l = db.Get(link);
@@ -1023,6 +1019,11 @@ ErrorCode ClearPicture(Database& db, UID frame)
     ErrorCode err = kFailure;
     RunForResult(kClearPictureCmdClass, db, {picture}, [](CommandData&) {}, &err);
     return err;
+}
+
+void PrefetchFileFacts(const std::string& path)
+{
+    gReadFacts.Prefetch(path);
 }
 
 void RememberFileFacts(const std::string& path, int64_t size, int64_t mtime, const ImageFacts& facts)

@@ -1084,6 +1084,17 @@ TEST_F(PictureAdapters, KeptFolderConversionsGiveTheWholePathsAnswers)
         EXPECT_EQ(cache.ToSysFile(text.Text(), kept), wholeOk);
         EXPECT_EQ(kept.path, whole.path);
     }
+    // Files of more folders than are kept, in turn and back again: each folder kept or
+    // taken anew gives its own path, never that of the folder whose place it took.
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 11; ++i) {
+            const std::string colon = root + "f" + std::to_string(i % (round == 1 ? 3 : 11)) + ":x.png";
+            SCOPED_TRACE(colon);
+            CSFile whole, kept;
+            ASSERT_TRUE(AbsolutePathToSysFile(lh::HostString::FromUTF8(colon), whole));
+            EXPECT_TRUE(cache.ToSysFile(lh::HostString::FromUTF8(colon).Text(), kept));
+            EXPECT_EQ(kept.path, whole.path);
+        }
     // Names outside the basic plane and lone surrogates convert as in the whole path, and a
     // file whose path held a longer one before is given exactly the new path.
     const lh::WideString wideRoot = lh::UTF8ToWide(root);

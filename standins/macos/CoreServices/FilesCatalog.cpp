@@ -16,9 +16,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CoreServices/Files.h"
 #include "CoreServices/FilesInternal.h"
@@ -50,7 +50,37 @@ namespace qm_files {
 
 namespace {
 
-std::set<FSIterator> gIterators;
+// The open iterators, kept sorted by address: a walk holds a few at a time (one a folder
+// level), and every call on an iterator looks it up here, which in a small contiguous list is
+// a look at one or two lines rather than a walk through the nodes of a tree.
+class IteratorRegistry {
+public:
+    bool empty() const { return mOpen.empty(); }
+    FSIterator first() const { return mOpen.front(); }
+    size_t count(FSIterator it) const
+    {
+        auto at = std::lower_bound(mOpen.begin(), mOpen.end(), it);
+        return at != mOpen.end() && *at == it ? 1 : 0;
+    }
+    void insert(FSIterator it)
+    {
+        auto at = std::lower_bound(mOpen.begin(), mOpen.end(), it);
+        if (at == mOpen.end() || *at != it)
+            mOpen.insert(at, it);
+    }
+    size_t erase(FSIterator it)
+    {
+        auto at = std::lower_bound(mOpen.begin(), mOpen.end(), it);
+        if (at == mOpen.end() || *at != it)
+            return 0;
+        mOpen.erase(at);
+        return 1;
+    }
+
+private:
+    std::vector<FSIterator> mOpen;
+};
+IteratorRegistry gIterators;
 bool gListingKindsHidden = false;
 
 // The last listing asked for by index, kept while the folder is unchanged, so that walking
@@ -242,7 +272,7 @@ OSErr ItemAtIndex(short vRefNum, long dirID, short index, Item* item)
 void CloseAllIterators()
 {
     while (!gIterators.empty())
-        FSCloseIterator(*gIterators.begin());
+        FSCloseIterator(gIterators.first());
     gCachedListing = CachedListing();
 }
 
