@@ -322,13 +322,18 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     }
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one
+    // The settings the state is held against are read before the host works the state out:
+    // the status call it makes leaves the process's address translations cold, and the
+    // settings lie apart from all else the rest of the box reads.
+    const short withEmbedded = WithEmbedded();
+    const bool ignoreLinked = mPrefSet->mIgnoreLinkedPictures == 1;
     // The scan's picture-box object is still bound to the box: its path was read through it.
     long state = 0;
     if (CurrentBoxStateOf(&state, picture) != 0)
         return 1;
     if (mKeepScannedBoxes)
         mScannedBoxes.back().embedded = state == kPictureStateEmbedded ? 1 : 0;
-    if (WithEmbedded() == 0 && state == kPictureStateEmbedded)
+    if (withEmbedded == 0 && state == kPictureStateEmbedded)
         return 1;
     short present = 0;
     if (state == kPictureStateEmbedded) {
@@ -337,7 +342,7 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     } else {
         present = state == kPictureStatePresent ? 1 : 0;
     }
-    if (mPrefSet->mIgnoreLinkedPictures == 1 && present != 0)
+    if (ignoreLinked && present != 0)
         return 1;
     CPictureArray* made = nullptr;
     {

@@ -86,9 +86,11 @@ short CInLayer::GetBoxLayer(long box, IOS_String* name)
     // A frame that lies straight in a spread layer, as nearly every box a scan asks about
     // does, is its own page item and has that spread layer's layer: the frame, the spread
     // layer and the layer are looked at once each.
-    if (const lh::Database* db = inGetFrontDataBase(); db != nullptr && name != nullptr && box > 0 && box <= INT32_MAX) {
+    const lh::Database* db = inGetFrontDataBase();
+    if (db != nullptr && name != nullptr && box > 0 && box <= INT32_MAX) {
         const lh::Object* frame = db->Get(static_cast<lh::UID>(box));
-        const lh::Object* parent = frame != nullptr && frame->cls == lh::kGraphicFrameClass ? db->Get(frame->parent) : nullptr;
+        const lh::Object* parent =
+            frame != nullptr && frame->cls == lh::kGraphicFrameClass ? db->Get(frame->parent) : nullptr;
         if (parent != nullptr && parent->cls == lh::kSpreadLayerClass) {
             const lh::Object* layer = db->Get(parent->layer);
             if (layer == nullptr)

@@ -44,30 +44,32 @@ void PrefetchFrameContents(const lh::Database& db, const std::vector<lh::UID>& i
 }
 
 // The same for the link of each image among the items and for the link's path: a walk over
-// pictures asks each box for its path and its state, which read them next. Each level is
-// asked for over the whole page before the next is read through it, so that the page's
-// pictures wait for memory together. The image's own object was read by the expansion.
+// pictures asks each box for its path and its state, which read them next. The links are
+// asked for over the whole page before their paths are read through them, so that the page's
+// pictures wait for memory together; the paths of the first kPrefetchedLinks only. The
+// image's own object was read by the expansion.
+constexpr size_t kPrefetchedLinks = 64;
 void PrefetchPictureLinks(const lh::Database& db, const std::vector<lh::UID>& items)
 {
-    for (lh::UID item : items) {
-        const lh::Object* o = db.Get(item);
-        if (o == nullptr || o->cls != lh::kImageClass || o->children.empty())
-            continue;
-        if (const lh::Object* link = db.Get(o->children.front())) {
-            __builtin_prefetch(link);
-            __builtin_prefetch(&link->embedded);
-            __builtin_prefetch(&link->path);
-            __builtin_prefetch(&link->mtime);
-        }
-    }
+    const lh::Object* links[kPrefetchedLinks];
+    size_t count = 0;
     for (lh::UID item : items) {
         const lh::Object* o = db.Get(item);
         if (o == nullptr || o->cls != lh::kImageClass || o->children.empty())
             continue;
         const lh::Object* link = db.Get(o->children.front());
-        if (link != nullptr && link->cls == lh::kLinkClass)
-            __builtin_prefetch(link->path.data());
+        if (link == nullptr)
+            continue;
+        __builtin_prefetch(link);
+        __builtin_prefetch(&link->embedded);
+        __builtin_prefetch(&link->path);
+        __builtin_prefetch(&link->mtime);
+        if (count < kPrefetchedLinks)
+            links[count++] = link;
     }
+    for (size_t i = 0; i < count; ++i)
+        if (links[i]->cls == lh::kLinkClass)
+            __builtin_prefetch(links[i]->path.data());
 }
 
 // Whether the list holds uid, as its Contains answers. The expansion asks this of every item

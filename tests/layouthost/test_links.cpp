@@ -149,6 +149,25 @@ TEST_F(LinksTest, RefreshFindsMissingAndModifiedFiles)
     EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(c)), lh::kLinkNormal);
 }
 
+
+TEST_F(LinksTest, AStateWorkedOutUnderAJournalGoesBackWithIt)
+{
+    // The link is kept by the open journal before its file is looked at: rolling the journal
+    // back puts the state it had before the look back, for both forms of the refresh.
+    lh::UID frame = Place("a.tif");
+    const lh::UID link = LinkOf(frame);
+    ASSERT_EQ(lh::RefreshLink(*mDb, link), lh::kLinkNormal);
+    ASSERT_EQ(unlink(Path("a.tif").c_str()), 0);
+    mDb->BeginJournal();
+    EXPECT_EQ(lh::RefreshLink(*mDb, link), lh::kLinkMissing);
+    mDb->RollBackJournal();
+    EXPECT_EQ(lh::GetLinkState(*mDb, link), lh::kLinkNormal);
+    mDb->BeginJournal();
+    EXPECT_EQ(lh::RefreshLinkFromLook(*mDb, link, false, 0), lh::kLinkMissing);
+    mDb->RollBackJournal();
+    EXPECT_EQ(lh::GetLinkState(*mDb, link), lh::kLinkNormal);
+    EXPECT_EQ(lh::RefreshLink(*mDb, frame), -1) << "a frame is no link";
+}
 TEST_F(LinksTest, RelinkKeepsTheFrameAndThePicturePlace)
 {
     lh::UID frame = Place("a.tif");

@@ -216,7 +216,8 @@ TEST_F(Boxes, ABoxHasTheLayerOfTheTopItemItLiesIn)
         lh::UID box;
         std::string layer;
     };
-    for (const Case& c : {Case{"a frame in its spread layer", f1, "Layer 1"}, Case{"a frame on another layer", outer, "Top"},
+    for (const Case& c : {Case{"a frame in its spread layer", f1, "Layer 1"},
+                          Case{"a frame on another layer", outer, "Top"},
                           Case{"a frame inside a frame", inner, "Top"}}) {
         plugin_test::TestString named;
         ASSERT_EQ(layers.GetBoxLayer(c.box, &named), 0) << c.what;
