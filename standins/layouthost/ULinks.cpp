@@ -88,7 +88,7 @@ public:
     // Keeps the facts of path, over any it kept before. The first slots are `room` of them.
     void Put(std::string_view path, ReadFacts read, size_t room)
     {
-        const uint32_t low = static_cast<uint32_t>(Hash(path));
+        const uint32_t low = path == mHintPath ? mHintLow : static_cast<uint32_t>(Hash(path));
         const size_t found = SlotOf(path, low);
         if (found != kNoSlot) {
             EntryAt(mSlots[found].entry).read = std::move(read);
@@ -107,10 +107,13 @@ public:
     }
     // Asks the processor for the slot a look-up of path starts at: a search keeps the facts of
     // each file it reads, and the table is too large to stay in the caches from file to file.
-    void Prefetch(std::string_view path) const
+    // The path's hash is kept with it, for the Put that follows.
+    void Prefetch(std::string_view path)
     {
+        mHintPath.assign(path);
+        mHintLow = static_cast<uint32_t>(Hash(path));
         if (!mSlots.empty())
-            __builtin_prefetch(&mSlots[static_cast<uint32_t>(Hash(path)) & (mSlots.size() - 1)]);
+            __builtin_prefetch(&mSlots[mHintLow & (mSlots.size() - 1)]);
     }
     // Moves the facts of path out into *read and keeps them no more; false when none are kept.
     bool Take(std::string_view path, ReadFacts* read)
@@ -226,6 +229,8 @@ private:
     size_t mEntries = 0;  // entries made, taken or not
     std::string mPaths;
     size_t mLive = 0;
+    std::string mHintPath;  // the path Prefetch was last asked for, and its hash's low half
+    uint32_t mHintLow = 0;
 };
 
 // The facts of files the host placed lately, by path. A plug-in places each file it finds

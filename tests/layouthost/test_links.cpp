@@ -405,8 +405,13 @@ TEST_F(LinksTest, AJobsRelinksOfAHundredThousandChosenFilesTakeTheFactsTheChoice
     ASSERT_NE(frame, lh::kInvalidUID);
     lh_testing::HoldReadFactsClock();  // a slow run never ages the facts past the five seconds
     auto chosen = [&](long i) { return Path("chosen/pic" + std::to_string(i) + ".png"); };
-    for (long i = 0; i < kChosen; ++i)
+    // The reader asks ahead for where a file's facts go before it reads the file: mostly
+    // for that file, sometimes for another one, and sometimes not at all.
+    for (long i = 0; i < kChosen; ++i) {
+        if (i % 5 != 4)
+            lh::PrefetchFileFacts(chosen(i % 5 == 3 ? i + 1 : i));
         lh::RememberFileFacts(chosen(i), 4321, mtime, facts);
+    }
 
     lh_testing::ResetFileReads();
     lh_testing::ResetFileLookups();
