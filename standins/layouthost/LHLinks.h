@@ -71,7 +71,7 @@ ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLi
 // seconds (RememberFileFacts) is not looked at again: its link keeps them.
 ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere);
 // The same for a path its caller hands over: the new link takes its text without a copy
-// (path is left unspecified when a link took it).
+// (path may be left empty once a link took it).
 ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* newLink, bool* notThere);
 // Asks the processor, without waiting, for the place where the facts remembered of path would
 // be found: a caller about to relink to path says so as early as it knows the path.
