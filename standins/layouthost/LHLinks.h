@@ -70,9 +70,6 @@ ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLi
 // look at the file as its own: one look in all. A file whose facts were read within five
 // seconds (RememberFileFacts) is not looked at again: its link keeps them.
 ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere);
-// The same for a path its caller hands over: the new link takes its text without a copy
-// (path may be left empty once a link took it).
-ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* newLink, bool* notThere);
 // Asks the processor, without waiting, for the place where the facts remembered of path would
 // be found: a caller about to relink to path says so as early as it knows the path.
 void PrefetchRememberedFacts(const std::string& path);

@@ -338,12 +338,10 @@ struct HandedLook {
 HandedLook gHandedLook;
 
 // The UTF-8 path RelinkLink or PlaceFileInFrame filled into the data of the command it runs,
-// which that command takes instead of converting its text back; a relink's new link takes
-// the text itself when its caller handed it over (movable).
+// which that command takes instead of converting its text back.
 struct HandedPath {
     const CommandData* data = nullptr;
     const std::string* path = nullptr;
-    std::string* movable = nullptr;
 };
 HandedPath gHandedPath;
 
@@ -600,9 +598,8 @@ public:
         if (db == nullptr || db->GetClass(link) != kLinkClass)
             return kFailure;
         const HandedPath given = std::exchange(gHandedPath, HandedPath());
-        const bool pathHanded = given.data == &Data();
         std::string converted;
-        const std::string& path = pathHanded ? *given.path : (converted = Data().text.GetUTF8());
+        const std::string& path = given.data == &Data() ? *given.path : (converted = Data().text.GetUTF8());
         // A look handed over is used where it lies.
         ReadFacts own;
         ReadFacts* read = &own;
@@ -628,13 +625,7 @@ public:
         // asked for once, changeable, and changed through those pointers.
         Object* l = db->Get(fresh);
         Object* picture = db->Get(image);
-        // The path is not read after this: a text made here or handed over moves in.
-        if (!pathHanded)
-            l->path = std::move(converted);
-        else if (given.movable != nullptr)
-            l->path = std::move(*given.movable);
-        else
-            l->path = path;
+        l->path = path;
         l->mtime = read->mtime;
         // What was declared described the old file: the image's facts are now the new
         // file's alone, read once for the link and the size.
@@ -875,29 +866,24 @@ int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime)
     return o->linkState;
 }
 
-namespace {
-
-// RelinkLink with a path the new link may take (movable: &path, or null to copy it).
-ErrorCode RelinkLinkTaking(Database& db, UID link, const std::string& path, std::string* movable, UID* newLink)
+ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink)
 {
     ErrorCode err = kFailure;
     // The command takes the UTF-8 path handed to it: its text, which a relink made elsewhere
     // gives the path in, is not filled in (a relink pass relinks every box it finds).
-    UID fresh = RunForResult(
-        kRelinkCmdClass, db, {link}, [&](CommandData& d) { gHandedPath = {&d, &path, movable}; }, &err);
+    UID fresh = RunForResult(kRelinkCmdClass, db, {link}, [&](CommandData& d) { gHandedPath = {&d, &path}; }, &err);
     gHandedPath = HandedPath();
     if (newLink != nullptr)
         *newLink = fresh;
     return err;
 }
 
-ErrorCode RelinkIfThere(Database& db, UID link, const std::string& path, std::string* movable, UID* newLink,
-                        bool* notThere)
+ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere)
 {
     if (notThere != nullptr)
         *notThere = false;
     if (db.GetClass(link) != kLinkClass)
-        return RelinkLinkTaking(db, link, path, nullptr, newLink);  // the command refuses it
+        return RelinkLink(db, link, path, newLink);  // the command refuses it
     ReadFacts read;
     bool there = LookAtRelinkFile(path, &read);
     if (notThere != nullptr)
@@ -908,26 +894,9 @@ ErrorCode RelinkIfThere(Database& db, UID link, const std::string& path, std::st
         return kFailure;
     }
     gHandedLook = {&path, &read};
-    ErrorCode err = RelinkLinkTaking(db, link, path, movable, newLink);
+    ErrorCode err = RelinkLink(db, link, path, newLink);
     gHandedLook = HandedLook();
     return err;
-}
-
-}  // namespace
-
-ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink)
-{
-    return RelinkLinkTaking(db, link, path, nullptr, newLink);
-}
-
-ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere)
-{
-    return RelinkIfThere(db, link, path, nullptr, newLink, notThere);
-}
-
-ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* newLink, bool* notThere)
-{
-    return RelinkIfThere(db, link, path, &path, newLink, notThere);
 }
 
 void PrefetchRememberedFacts(const std::string& path)
