@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "CSFile.h"
 #include "IOS_PictureBox.h"
 
 class IOS_CB_LLArray;
@@ -70,6 +71,8 @@ private:
     // The path of the last wide load: an object kept for a run of boxes loads each path into
     // the room the last one had.
     lh::HostString mLoadPath;
+    // The host file of the last relink's path, likewise.
+    CSFile mRelinkFile;
     int32_t mFitParam1 = 0, mFitParam2 = 0, mFitParam3 = 0;
     int16_t mFitParamFlag = 0;
 };

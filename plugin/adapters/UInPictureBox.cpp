@@ -194,7 +194,9 @@ short CInPictureBox::LoadPictureW(IOS_WString* path, long flags)
 lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
 {
     lh::Database* db = Document();
-    CSFile file;
+    // The host path is made in the room the last relink's had: an object kept for a run of
+    // boxes relinks each.
+    CSFile& file = mRelinkFile;
     if (db == nullptr || !db->Exists(mBox) || !AbsolutePathToSysFile(path, file))
         return lh::UIDRef();
     // The facts the host may keep of the file are asked for while the box's picture and link
@@ -204,10 +206,9 @@ lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
     lh::UID link = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkFromImage(*db, picture);
     if (link == lh::kInvalidUID)
         return lh::UIDRef();
-    // The host's relink looks at the file once, also for whether it is there; the new link
-    // takes the converted path itself.
+    // The host's relink looks at the file once, also for whether it is there.
     lh::UID fresh = lh::kInvalidUID;
-    lh::ErrorCode err = lh::RelinkLinkIfThere(*db, link, std::move(file.path), &fresh, nullptr);
+    lh::ErrorCode err = lh::RelinkLinkIfThere(*db, link, file.path, &fresh, nullptr);
     if (err != lh::kSuccess)
         return lh::UIDRef();
     picture = FirstChild(*db, mBox);

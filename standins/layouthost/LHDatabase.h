@@ -118,6 +118,10 @@ public:
 
     bool operator==(const FactList& other) const;
 
+    // Asks the processor for the head of the block, without waiting for it: for a list about
+    // to be written over or ended that has not been read for long.
+    void PrefetchBlock() const { __builtin_prefetch(mBlock.get()); }
+
 private:
     // Bytes in use in the block after its 4-byte size; the block is null when empty.
     uint32_t Used() const;

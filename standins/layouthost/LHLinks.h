@@ -70,9 +70,6 @@ ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLi
 // look at the file as its own: one look in all. A file whose facts were read within five
 // seconds (RememberFileFacts) is not looked at again: its link keeps them.
 ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere);
-// The same for a path its caller hands over: the new link takes its text without a copy
-// (path is left unspecified when a link took it).
-ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* newLink, bool* notThere);
 // Keeps the facts of the picture file at path that a reader just had every byte of (size
 // bytes, modified at mtime, nanoseconds since 1970, as the status of its open said), for a
 // relink to that path soon after: within five seconds of the read the relink takes them

@@ -51,12 +51,14 @@ void PrefetchBytes(const void* p, size_t bytes)
 }
 
 // The blocks of an object that a copy over it or its end reads or writes besides its own
-// bytes: its children and its path.
+// bytes: its children, its path and its facts.
 void PrefetchObjectBlocks(const Object& o)
 {
     if (!o.children.empty())
         PrefetchBytes(o.children.data(), o.children.size() * sizeof(UID));
     PrefetchBytes(o.path.data(), o.path.size());
+    o.facts.PrefetchBlock();
+    o.keptFacts.PrefetchBlock();
 }
 
 // A full history hands its oldest step's storage to each new step, which writes the objects

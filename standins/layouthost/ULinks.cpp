@@ -88,7 +88,7 @@ public:
     // Keeps the facts of path, over any it kept before. The first slots are `room` of them.
     void Put(std::string_view path, ReadFacts read, size_t room)
     {
-        const uint32_t low = path == mHintPath ? mHintLow : static_cast<uint32_t>(Hash(path));
+        const uint32_t low = LowHashOf(path);
         const size_t found = SlotOf(path, low);
         if (found != kNoSlot) {
             EntryAt(mSlots[found].entry).read = std::move(read);
@@ -107,7 +107,7 @@ public:
     }
     // Asks the processor for the slot a look-up of path starts at: a search keeps the facts of
     // each file it reads, and the table is too large to stay in the caches from file to file.
-    // The path's hash is kept with it, for the Put that follows.
+    // The path's hash is kept with it, for the Put or Take that follows.
     void Prefetch(std::string_view path)
     {
         mHintPath.assign(path);
@@ -118,7 +118,7 @@ public:
     // Moves the facts of path out into *read and keeps them no more; false when none are kept.
     bool Take(std::string_view path, ReadFacts* read)
     {
-        size_t slot = SlotOf(path, static_cast<uint32_t>(Hash(path)));
+        size_t slot = SlotOf(path, LowHashOf(path));
         if (slot == kNoSlot)
             return false;
         Entry& entry = EntryAt(mSlots[slot].entry);
@@ -229,6 +229,12 @@ private:
     size_t mEntries = 0;  // entries made, taken or not
     std::string mPaths;
     size_t mLive = 0;
+    // The low half of path's hash, taken from the last Prefetch when it was asked for path.
+    uint32_t LowHashOf(std::string_view path) const
+    {
+        return path == mHintPath ? mHintLow : static_cast<uint32_t>(Hash(path));
+    }
+
     std::string mHintPath;  // the path Prefetch was last asked for, and its hash's low half
     uint32_t mHintLow = 0;
 };
@@ -344,12 +350,10 @@ struct HandedLook {
 HandedLook gHandedLook;
 
 // The UTF-8 path RelinkLink or PlaceFileInFrame filled into the data of the command it runs,
-// which that command takes instead of converting its text back; a relink's new link takes
-// the text itself when its caller handed it over (movable).
+// which that command takes instead of converting its text back.
 struct HandedPath {
     const CommandData* data = nullptr;
     const std::string* path = nullptr;
-    std::string* movable = nullptr;
 };
 HandedPath gHandedPath;
 
@@ -606,9 +610,8 @@ public:
         if (db == nullptr || db->GetClass(link) != kLinkClass)
             return kFailure;
         const HandedPath given = std::exchange(gHandedPath, HandedPath());
-        const bool pathHanded = given.data == &Data();
         std::string converted;
-        const std::string& path = pathHanded ? *given.path : (converted = Data().text.GetUTF8());
+        const std::string& path = given.data == &Data() ? *given.path : (converted = Data().text.GetUTF8());
         // A look handed over is used where it lies.
         ReadFacts own;
         ReadFacts* read = &own;
@@ -634,13 +637,7 @@ public:
         // asked for once, changeable, and changed through those pointers.
         Object* l = db->Get(fresh);
         Object* picture = db->Get(image);
-        // The path is not read after this: a text made here or handed over moves in.
-        if (!pathHanded)
-            l->path = std::move(converted);
-        else if (given.movable != nullptr)
-            l->path = std::move(*given.movable);
-        else
-            l->path = path;
+        l->path = path;
         l->mtime = read->mtime;
         // What was declared described the old file: the image's facts are now the new
         // file's alone, read once for the link and the size.
@@ -905,29 +902,24 @@ int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime)
     return o->embedded ? o->linkState : KeepLookedState(*o, found, mtime);
 }
 
-namespace {
-
-// RelinkLink with a path the new link may take (movable: &path, or null to copy it).
-ErrorCode RelinkLinkTaking(Database& db, UID link, const std::string& path, std::string* movable, UID* newLink)
+ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink)
 {
     ErrorCode err = kFailure;
     // The command takes the UTF-8 path handed to it: its text, which a relink made elsewhere
     // gives the path in, is not filled in (a relink pass relinks every box it finds).
-    UID fresh = RunForResult(
-        kRelinkCmdClass, db, {link}, [&](CommandData& d) { gHandedPath = {&d, &path, movable}; }, &err);
+    UID fresh = RunForResult(kRelinkCmdClass, db, {link}, [&](CommandData& d) { gHandedPath = {&d, &path}; }, &err);
     gHandedPath = HandedPath();
     if (newLink != nullptr)
         *newLink = fresh;
     return err;
 }
 
-ErrorCode RelinkIfThere(Database& db, UID link, const std::string& path, std::string* movable, UID* newLink,
-                        bool* notThere)
+ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere)
 {
     if (notThere != nullptr)
         *notThere = false;
     if (db.GetClass(link) != kLinkClass)
-        return RelinkLinkTaking(db, link, path, nullptr, newLink);  // the command refuses it
+        return RelinkLink(db, link, path, newLink);  // the command refuses it
     ReadFacts read;
     bool there = LookAtRelinkFile(path, &read);
     if (notThere != nullptr)
@@ -938,26 +930,9 @@ ErrorCode RelinkIfThere(Database& db, UID link, const std::string& path, std::st
         return kFailure;
     }
     gHandedLook = {&path, &read};
-    ErrorCode err = RelinkLinkTaking(db, link, path, movable, newLink);
+    ErrorCode err = RelinkLink(db, link, path, newLink);
     gHandedLook = HandedLook();
     return err;
-}
-
-}  // namespace
-
-ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink)
-{
-    return RelinkLinkTaking(db, link, path, nullptr, newLink);
-}
-
-ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere)
-{
-    return RelinkIfThere(db, link, path, nullptr, newLink, notThere);
-}
-
-ErrorCode RelinkLinkIfThere(Database& db, UID link, std::string&& path, UID* newLink, bool* notThere)
-{
-    return RelinkIfThere(db, link, path, &path, newLink, notThere);
 }
 
 bool CanEmbedLink(const Database& db, UID link)

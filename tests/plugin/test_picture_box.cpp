@@ -179,6 +179,39 @@ TEST_F(PictureBox, RelinkKeepsTheFrameAndHonoursTheEmbedFlags)
     EXPECT_EQ(box.LoadPicture(nullptr, 0), -1);
 }
 
+TEST_F(PictureBox, OneBoxObjectBoundInTurnLoadsEachPathWhole)
+{
+    // One object serves a run of boxes and keeps the room of the last path it loaded: each
+    // load takes its own path, whatever the length of the one before, and a path that names
+    // no host file fails without taking the last one's.
+    qm_test::WriteFileBytes(Path("a much longer name.pdf"), img_test::OnePagePDF(200, 100, "/DeviceRGB"));
+    lh::UID second = lh::PlaceFileInFrame(*db, Path("a.pdf"), layer, {10, 300, 110, 400});
+    struct Step {
+        lh::UID frame;
+        std::u16string path;
+        short result;
+        std::string linkedAfter;
+    } steps[] = {
+        {linked, Colon(Path("a much longer name.pdf")), 0, Path("a much longer name.pdf")},
+        {second, Colon(Path("b.pdf")), 0, Path("b.pdf")},
+        {linked, Colon(Path("caf\xC3\xA9.pdf")), 0, Path("caf\xC3\xA9.pdf")},
+        {second, u"no volume", -1, Path("b.pdf")},
+        {linked, Colon(Path("a.pdf")), 0, Path("a.pdf")},
+    };
+    CInPictureBox box;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(lh::HostString(step.path).GetUTF8());
+        box.Initalize(step.frame);
+        TestWString path(step.path);
+        EXPECT_EQ(box.LoadPictureW(&path, 0), step.result);
+        EXPECT_EQ(LinkedPath(step.frame), step.linkedAfter);
+    }
+    box.Initalize(empty);
+    TestWString placed(Colon(Path("b.pdf")));
+    ASSERT_EQ(box.LoadPictureW(&placed, 0), 0);
+    EXPECT_EQ(LinkedPath(empty), Path("b.pdf"));
+}
+
 TEST_F(PictureBox, AnEmptyFrameIsFilledInPlace)
 {
     size_t before = lh::TopLevelItems(*db, db->Root().spreads.front()).size();
