@@ -88,7 +88,7 @@ public:
     // Keeps the facts of path, over any it kept before. The first slots are `room` of them.
     void Put(std::string_view path, ReadFacts read, size_t room)
     {
-        const uint32_t low = LowHashOf(path);
+        const uint32_t low = static_cast<uint32_t>(Hash(path));
         const size_t found = SlotOf(path, low);
         if (found != kNoSlot) {
             EntryAt(mSlots[found].entry).read = std::move(read);
@@ -107,18 +107,15 @@ public:
     }
     // Asks the processor for the slot a look-up of path starts at: a search keeps the facts of
     // each file it reads, and the table is too large to stay in the caches from file to file.
-    // The path's hash is kept with it, for the Put or Take that follows.
-    void Prefetch(std::string_view path)
+    void Prefetch(std::string_view path) const
     {
-        mHintPath.assign(path);
-        mHintLow = static_cast<uint32_t>(Hash(path));
         if (!mSlots.empty())
-            __builtin_prefetch(&mSlots[mHintLow & (mSlots.size() - 1)]);
+            __builtin_prefetch(&mSlots[static_cast<uint32_t>(Hash(path)) & (mSlots.size() - 1)]);
     }
     // Moves the facts of path out into *read and keeps them no more; false when none are kept.
     bool Take(std::string_view path, ReadFacts* read)
     {
-        size_t slot = SlotOf(path, LowHashOf(path));
+        size_t slot = SlotOf(path, static_cast<uint32_t>(Hash(path)));
         if (slot == kNoSlot)
             return false;
         Entry& entry = EntryAt(mSlots[slot].entry);
@@ -229,14 +226,6 @@ private:
     size_t mEntries = 0;  // entries made, taken or not
     std::string mPaths;
     size_t mLive = 0;
-    // The low half of path's hash, taken from the last Prefetch when it was asked for path.
-    uint32_t LowHashOf(std::string_view path) const
-    {
-        return path == mHintPath ? mHintLow : static_cast<uint32_t>(Hash(path));
-    }
-
-    std::string mHintPath;  // the path Prefetch was last asked for, and its hash's low half
-    uint32_t mHintLow = 0;
 };
 
 // The facts of files the host placed lately, by path. A plug-in places each file it finds
