@@ -1041,16 +1041,6 @@ long CPicScanners::SetupNextPictureAssignment()
     return mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
 }
 
-namespace {
-// Asks for the lines of an object of size bytes at p: the first and, when it reaches into
-// another, the last (the pools place objects without regard to lines).
-void PrefetchObject(const void* p, size_t size)
-{
-    __builtin_prefetch(p);
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + size - 1));
-}
-}  // namespace
-
 void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
 {
     // A choice reads a record through its entry, then its first candidate, the candidate's
@@ -1089,7 +1079,7 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
         if (first == nullptr)
             continue;
         if (d == kDepth - 3) {
-            PrefetchObject(first, sizeof(CX_LLArray));
+            QMPrefetchBytes(first, sizeof(CX_LLArray));
             continue;
         }
         if (first->KeyID() != kCandidateArray || first->GetType() != CX_SArray::kTag)
@@ -1104,8 +1094,8 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
         auto* path = static_cast<CX_LLTypeBase*>(candidate->GetFirst());
         if (d == kDepth - 5) {
             // The path's item and the date's, read by the choice.
-            PrefetchObject(path, sizeof(CX_LLCWString));
-            PrefetchObject(candidate->GetLast(), sizeof(CX_LLUint32));
+            QMPrefetchBytes(path, sizeof(CX_LLCWString));
+            QMPrefetchBytes(candidate->GetLast(), sizeof(CX_LLUint32));
             continue;
         }
         // The path's text, which the choice copies for the host's read, with the block's
@@ -1113,7 +1103,7 @@ void CPicScanners::PrefetchChoiceAhead(long cursor, long count)
         if (path == nullptr || path->KeyID() != kFilePath || path->GetType() != CX_SCWString::kTag)
             continue;
         const unsigned short* text = static_cast<CX_LLCWString*>(path)->GetPayload()->Get()->Get();
-        PrefetchObject(reinterpret_cast<const char*>(text) - 32, 160);
+        QMPrefetchBytes(reinterpret_cast<const char*>(text) - 32, 160);
     }
 }
 

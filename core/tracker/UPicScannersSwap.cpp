@@ -2,7 +2,6 @@
 // that finds every box whose match key has a record with a chosen file and loads that file
 // into it, keeping or setting the embedded state and the master-page flag.
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
 #include <new>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
+#include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/ZIM_ErrorCodes.h"
@@ -30,15 +30,6 @@ void LogError(const char* what, long code)
 // Units of a path's text asked for ahead: most paths of a job are shorter.
 constexpr long kPathUnitsAhead = 96;
 
-// Asks for every line of an object of `bytes` bytes at p (the pools place objects without
-// regard to lines).
-void PrefetchLines(const void* p, size_t bytes)
-{
-    const uintptr_t first = reinterpret_cast<uintptr_t>(p) & ~uintptr_t{63};
-    for (uintptr_t line = first; line < reinterpret_cast<uintptr_t>(p) + bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-
 // Asks the processor for the parts of the records ahead of `at` among the stops that their
 // relink reads and writes: the record, its chosen candidate, the candidate's path item and
 // text, the record's path (which takes the new one). Each is known only once the one before
@@ -55,7 +46,7 @@ void PrefetchSwapAhead(const Stops& stops, size_t at)
         CPictureArray* record = stops[k].record;
         if (d == kDepth) {
             __builtin_prefetch(&record->mCurUsedPic);
-            PrefetchLines(&record->mPicPath, sizeof(record->mPicPath));
+            QMPrefetchBytes(&record->mPicPath, sizeof(record->mPicPath));
             __builtin_prefetch(&record->mBoxId);
             __builtin_prefetch(&record->mStatus);
             continue;
@@ -64,7 +55,7 @@ void PrefetchSwapAhead(const Stops& stops, size_t at)
         if (candidate == nullptr)
             continue;
         if (d == kDepth - 1) {
-            PrefetchLines(candidate, sizeof(CB_LLArray));
+            QMPrefetchBytes(candidate, sizeof(CB_LLArray));
             record->mPicPath.GetEngine().PrefetchStorage(kPathUnitsAhead);
             continue;
         }
@@ -72,7 +63,7 @@ void PrefetchSwapAhead(const Stops& stops, size_t at)
         if (first == nullptr)
             continue;
         if (d == kDepth - 2) {
-            PrefetchLines(first, sizeof(CX_LLCWString));
+            QMPrefetchBytes(first, sizeof(CX_LLCWString));
             continue;
         }
         // The candidate's path is its first item.

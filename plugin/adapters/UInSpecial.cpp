@@ -3,9 +3,6 @@
 #include "InSpecial.h"
 
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
@@ -70,30 +67,6 @@ void PrefetchPictureLinks(const lh::Database& db, const std::vector<lh::UID>& it
     for (size_t i = 0; i < count; ++i)
         if (links[i]->cls == lh::kLinkClass)
             __builtin_prefetch(links[i]->path.data());
-}
-
-// Whether the list holds uid, as its Contains answers. The expansion asks this of every item
-// of a page against the page's whole list: eight UIDs are compared at a time, where a search
-// that stops at each would test them one by one.
-bool Holds(const lh::UIDList& list, lh::UID uid)
-{
-    const std::vector<lh::UID>& uids = list.UIDs();
-    const lh::UID* at = uids.data();
-    const size_t n = uids.size();
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi32(uid);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)), wanted);
-        const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + 4)), wanted);
-        if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0)
-            return true;
-    }
-#endif
-    for (; i < n; ++i)
-        if (at[i] == uid)
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -275,7 +248,7 @@ void CInSpecial::ExpandPageItem(const lh::Database& db, lh::UID item, short expa
         if (!o->children.empty())
             ExpandPageItem(db, o->children.front(), expandInline, out, present, depth + 1);
     }
-    if (!Holds(present, item) && !Holds(out, item))
+    if (!present.Contains(item) && !out.Contains(item))
         out.Append(item);
 }
 

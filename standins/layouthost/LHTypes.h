@@ -87,7 +87,7 @@ public:
     void Remove(long index);           // nothing out of range
     void Clear() { mUIDs.clear(); }
     long Location(UID uid) const;      // -1 when absent
-    bool Contains(UID uid) const { return Location(uid) >= 0; }
+    bool Contains(UID uid) const;
     const std::vector<UID>& UIDs() const { return mUIDs; }
     bool operator==(const UIDList&) const = default;
 

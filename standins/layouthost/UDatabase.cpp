@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "QMExtensions.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -40,23 +41,13 @@ bool IsStructureClass(ClassID cls)
 long gUndoStepsKept = 0;  // for the test face
 long gJournalRecords = 0;  // likewise
 
-// Asks the processor for the lines of `bytes` bytes at p, without waiting for them.
-void PrefetchBytes(const void* p, size_t bytes)
-{
-    const char* at = static_cast<const char*>(p);
-    for (size_t k = 0; k < bytes; k += 64)
-        __builtin_prefetch(at + k);
-    if (bytes != 0)
-        __builtin_prefetch(at + bytes - 1);
-}
-
 // The blocks of an object that a copy over it or its end reads or writes besides its own
 // bytes: its children, its path and its facts.
 void PrefetchObjectBlocks(const Object& o)
 {
     if (!o.children.empty())
-        PrefetchBytes(o.children.data(), o.children.size() * sizeof(UID));
-    PrefetchBytes(o.path.data(), o.path.size());
+        QMPrefetchBytes(o.children.data(), o.children.size() * sizeof(UID));
+    QMPrefetchBytes(o.path.data(), o.path.size());
     o.facts.PrefetchBlock();
     o.keptFacts.PrefetchBlock();
 }
@@ -70,12 +61,12 @@ template <class Steps>
 void PrefetchLeavingSteps(const Steps& steps)
 {
     if (steps.size() > 2)
-        PrefetchBytes(&steps[2], sizeof(steps[2]));
+        QMPrefetchBytes(&steps[2], sizeof(steps[2]));
     if (steps.size() > 1) {
         const auto& next = steps[1];
         if (next.before.size() != 0)
-            PrefetchBytes(&*next.before.begin(), next.before.size() * sizeof(*next.before.begin()));
-        PrefetchBytes(next.after.data(), next.after.size() * sizeof(next.after[0]));
+            QMPrefetchBytes(&*next.before.begin(), next.before.size() * sizeof(*next.before.begin()));
+        QMPrefetchBytes(next.after.data(), next.after.size() * sizeof(next.after[0]));
     }
     if (steps.empty())
         return;

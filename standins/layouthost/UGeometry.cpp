@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lh {
 
@@ -112,6 +115,28 @@ long UIDList::Location(UID uid) const
 {
     auto it = std::find(mUIDs.begin(), mUIDs.end(), uid);
     return it == mUIDs.end() ? -1 : static_cast<long>(it - mUIDs.begin());
+}
+
+bool UIDList::Contains(UID uid) const
+{
+    // Eight UIDs are compared at a time: a page's expansion asks this of every item against
+    // the page's whole list, where a search that stops at each would test them one by one.
+    const UID* at = mUIDs.data();
+    const size_t n = mUIDs.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(uid));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)), wanted);
+        const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + 4)), wanted);
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0)
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (at[i] == uid)
+            return true;
+    return false;
 }
 
 }  // namespace lh

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -42,21 +43,25 @@ void QMSmallSequentialEnd();
 // may have its chunk outlive it until the outermost end.
 void QMSmallReleaseBegin();
 void QMSmallReleaseEnd();
-// The two spans for the life of a scope.
-class QMSmallSequentialSpan {
+// A span for the life of a scope: Begin when made, End when it goes.
+template <void (*Begin)(), void (*End)()>
+class QMSmallScopedSpan {
 public:
-    QMSmallSequentialSpan() { QMSmallSequentialBegin(); }
-    ~QMSmallSequentialSpan() { QMSmallSequentialEnd(); }
-    QMSmallSequentialSpan(const QMSmallSequentialSpan&) = delete;
-    QMSmallSequentialSpan& operator=(const QMSmallSequentialSpan&) = delete;
+    QMSmallScopedSpan() { Begin(); }
+    ~QMSmallScopedSpan() { End(); }
+    QMSmallScopedSpan(const QMSmallScopedSpan&) = delete;
+    QMSmallScopedSpan& operator=(const QMSmallScopedSpan&) = delete;
 };
-class QMSmallReleaseSpan {
-public:
-    QMSmallReleaseSpan() { QMSmallReleaseBegin(); }
-    ~QMSmallReleaseSpan() { QMSmallReleaseEnd(); }
-    QMSmallReleaseSpan(const QMSmallReleaseSpan&) = delete;
-    QMSmallReleaseSpan& operator=(const QMSmallReleaseSpan&) = delete;
-};
+using QMSmallSequentialSpan = QMSmallScopedSpan<QMSmallSequentialBegin, QMSmallSequentialEnd>;
+using QMSmallReleaseSpan = QMSmallScopedSpan<QMSmallReleaseBegin, QMSmallReleaseEnd>;
+// Asks the processor, without waiting, for every cache line of the bytes [p, p + bytes): for
+// a walk about to read objects long gone cold, which the pools place without regard to lines.
+inline void QMPrefetchBytes(const void* p, size_t bytes)
+{
+    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + bytes;
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(p) & ~uintptr_t{63}; line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
 // The size of a huge page, and fresh pages for bytes (any length, taken up to whole pages)
 // that start at a huge page's boundary and are advised for huge pages: where the system gives
 // them, a run of pages comes in as one 2 MB page instead of 512 small ones, each cleared and
