@@ -107,11 +107,12 @@ ZIMBool CPictureArray::CompareModifiedDate(CB_LLArray* candidate, CB_LLArray* be
 
 CB_LLArray* CPictureArray::Pick(bool byDate, bool (*passes)(CB_LLArray*, const void*), const void* context)
 {
+    // One walk along the list: the tests and the comparison read the candidates' own items
+    // and never move the list's cursor, which ends where a walk by position would leave it.
     CB_LLArray* best = nullptr;
-    for (long i = 0;; ++i) {
-        CB_LLArray* c = GetFile(i);
-        if (c == nullptr)
-            break;
+    mFiles.SetupNextItem();
+    for (CB_LLArray* c = mFiles.NextCB_LLArray(kCandidateArray, nullptr); c != nullptr;
+         c = mFiles.NextCB_LLArray(kCandidateArray, nullptr)) {
         if (!passes(c, context))
             continue;
         if (!byDate)
