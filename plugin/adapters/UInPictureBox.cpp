@@ -34,16 +34,16 @@ lh::UID FirstChild(const lh::Database& db, lh::UID frame)
     return f->children.front();
 }
 
-// The link of the image a frame shows as its first child, or kInvalidUID: what FirstChild,
-// the image's class and LinkOfPicture would find, with the frame and the image looked up once
-// each. Every box of a scan asks for its path and its state.
+// The link of the image a frame shows as its first child, or kInvalidUID: what FirstChild and
+// QueryLinkFromImage would find, with the frame and the image looked up once each (the
+// image's class tells a child that is gone). Every box of a scan asks for its path and its
+// state.
 lh::UID LinkOfFrame(const lh::Database& db, lh::UID frame)
 {
     const lh::Object* f = db.Get(frame);
     if (f == nullptr || f->children.empty())
         return lh::kInvalidUID;
-    const lh::UID picture = f->children.front();
-    return db.GetClass(picture) == lh::kImageClass ? lh::LinkOfPicture(db, picture) : lh::kInvalidUID;
+    return CInPictureBox::QueryLinkFromImage(db, f->children.front());
 }
 
 // The picture state of a link stored as `stored` (GetStoredState) whose file was last found

@@ -149,7 +149,6 @@ TEST_F(LinksTest, RefreshFindsMissingAndModifiedFiles)
     EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(c)), lh::kLinkNormal);
 }
 
-
 TEST_F(LinksTest, AStateWorkedOutUnderAJournalGoesBackWithIt)
 {
     // The link is kept by the open journal before its file is looked at: rolling the journal
@@ -168,6 +167,7 @@ TEST_F(LinksTest, AStateWorkedOutUnderAJournalGoesBackWithIt)
     EXPECT_EQ(lh::GetLinkState(*mDb, link), lh::kLinkNormal);
     EXPECT_EQ(lh::RefreshLink(*mDb, frame), -1) << "a frame is no link";
 }
+
 TEST_F(LinksTest, RelinkKeepsTheFrameAndThePicturePlace)
 {
     lh::UID frame = Place("a.tif");

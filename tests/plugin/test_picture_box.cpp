@@ -75,6 +75,12 @@ TEST_F(PictureBox, StateFollowsTheFileAndTheStoredState)
     lh::DetachChild(*db, inner);
     lh::AttachChild(*db, outer, inner);
     EXPECT_EQ(State(outer), kPictureStateNone);
+    // Nor does it when that frame holds a link: only an image's link is the box's picture.
+    const lh::UID stray = db->NewUID(lh::kLinkClass);
+    ASSERT_NE(stray, lh::kInvalidUID);
+    db->Get(stray)->path = Path("b.pdf");
+    lh::AttachChild(*db, inner, stray);
+    EXPECT_EQ(State(outer), kPictureStateNone) << "a link under a frame";
 
     struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Path("a.pdf").c_str(), times, 0), 0);
