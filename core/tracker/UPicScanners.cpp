@@ -170,6 +170,7 @@ ZIMErr CPicScanners::SetupNextBox()
     mpBoxScanner->SetupNextBox(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kSpecialFilterPictureBoxes, -1,
                                mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
     ForgetBoxState();
+    NewPassBox();
     return 0;
 }
 
@@ -231,6 +232,13 @@ ZIMErr CPicScanners::CurrentBoxStateOf(long* state, IOS_PictureBox* bound)
     }
     *state = mBoxState;
     return mBoxStateError;
+}
+
+void CPicScanners::NewPassBox()
+{
+    // The host's picture-box object learns from its looks at link files (a folder found not
+    // there): what it learnt holds for one pass, and the next pass starts with a new object.
+    mScanBox.reset();
 }
 
 IOS_PictureBox* CPicScanners::ScanBoxBoundTo(long box)

@@ -273,6 +273,8 @@ private:
     // The scan's picture-box object bound to box, made on first use; null when the host has
     // none. The relink pass loads and reads each box through it too.
     IOS_PictureBox* ScanBoxBoundTo(long box);
+    // Drops the pass's picture-box object: the next ScanBoxBoundTo makes a new one.
+    void NewPassBox();
     // CurrentBoxState with the scan's picture-box object already bound to the current box
     // (null: bound here when the state must be asked).
     ZIMErr CurrentBoxStateOf(long* state, IOS_PictureBox* bound);

@@ -100,6 +100,7 @@ ZIMErr CPicScanners::SetupNextPictureSwap()
     if (QM_Product() == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     ForgetBoxState();
+    NewPassBox();
     if (kept && mpBoxScanner != nullptr && mSwapHelpers != nullptr &&
         mpBoxScanner->StartReplay(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kSpecialFilterPictureBoxes, -1,
                                   mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer)) {

@@ -13,6 +13,7 @@ namespace lh {
 class LinkFolders;
 }
 #include "layouthost/LHHostString.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/LHTypes.h"
 
 class CInPictureBox final : public IOS_PictureBox {
@@ -73,6 +74,9 @@ private:
     lh::HostString mLoadPath;
     // The host file of the last relink's path, likewise.
     CSFile mRelinkFile;
+    // The folders of link files this object's state questions found not there: the core
+    // keeps one object for the boxes of a pass, so the object's life is the run.
+    lh::MissingFolders mMissingFolders;
     int32_t mFitParam1 = 0, mFitParam2 = 0, mFitParam3 = 0;
     int16_t mFitParamFlag = 0;
 };

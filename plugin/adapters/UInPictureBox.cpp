@@ -98,8 +98,9 @@ long CInPictureBox::GetPictureState()
     // The stored state is read before the host looks at the file, which leaves it as it is:
     // nothing of the document is looked up again past the status call.
     const int32_t stored = lh::GetStoredState(std::as_const(*db), resource);
-    // The host works the state out from the file on disk as it is now.
-    return StateOfLink(stored, lh::RefreshLink(*db, resource));
+    // The host works the state out from the file on disk as it is now; a folder this object
+    // found not there holds for the rest of its run.
+    return StateOfLink(stored, lh::RefreshLink(*db, resource, &mMissingFolders));
 }
 
 long CInPictureBox::PictureStateOfLink(const lh::Database& db, lh::UID resource, int32_t state)

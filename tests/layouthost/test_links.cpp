@@ -9,6 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "image_fixtures.h"
 #include "layouthost/LHDocumentFile.h"
@@ -147,6 +150,56 @@ TEST_F(LinksTest, RefreshFindsMissingAndModifiedFiles)
     ASSERT_EQ(unlink(Path("c.pdf").c_str()), 0);
     EXPECT_EQ(lh::RefreshLinks(*mDb), 0);
     EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(c)), lh::kLinkNormal);
+}
+
+TEST_F(LinksTest, AFolderFoundNotThereMakesItsFilesMissingForTheRun)
+{
+    // Links of one run of looks: a missing file has its folder looked at once; the other
+    // files of a folder that is not there (or is a file) are missing without a look, those of
+    // a folder that is there are looked at each.
+    const struct {
+        const char* path;
+        int32_t state;
+        long lookups;  // this refresh's looks: the file's, and its folder's the first time
+    } links[] = {
+        {"gone/a.pdf", lh::kLinkMissing, 2},      {"gone/b.pdf", lh::kLinkMissing, 0},
+        {"notes.txt/c.pdf", lh::kLinkMissing, 2}, {"notes.txt/d.pdf", lh::kLinkMissing, 0},
+        {"c.pdf", lh::kLinkNormal, 1},            {"none.pdf", lh::kLinkMissing, 2},
+        {"none2.pdf", lh::kLinkMissing, 1},
+    };
+    std::vector<lh::UID> uids;
+    for (const auto& l : links) {
+        const lh::UID link = LinkOf(Place("c.pdf"));
+        mDb->Get(link)->path = Path(l.path);
+        uids.push_back(link);
+    }
+    lh::MissingFolders run;
+    for (size_t i = 0; i < uids.size(); ++i) {
+        lh_testing::ResetFileLookups();
+        EXPECT_EQ(lh::RefreshLink(*mDb, uids[i], &run), links[i].state) << links[i].path;
+        EXPECT_EQ(lh_testing::FileLookups(), links[i].lookups) << links[i].path;
+    }
+    // The folder and a file in it appear: this run does not see them, the next one does.
+    ASSERT_EQ(mkdir(Path("gone").c_str(), 0755), 0);
+    qm_test::WriteFileBytes(Path("gone/b.pdf"), "%PDF");
+    EXPECT_EQ(lh::RefreshLink(*mDb, uids[1], &run), lh::kLinkMissing);
+    lh::MissingFolders next;
+    EXPECT_NE(lh::RefreshLink(*mDb, uids[1], &next), lh::kLinkMissing);
+    EXPECT_EQ(lh::RefreshLink(*mDb, uids[0], &next), lh::kLinkMissing);
+
+    // More missing folders than the run keeps: the newest are kept, the oldest is looked at
+    // again, and each state stays right.
+    lh::MissingFolders many;
+    std::vector<std::pair<int, long>> looks;  // folder, looks
+    for (int f = 0; f < 12; ++f)
+        looks.push_back({f, 2});
+    looks.insert(looks.end(), {{11, 0}, {4, 0}, {0, 2}});
+    for (const auto& [f, lookups] : looks) {
+        mDb->Get(uids[2])->path = Path("far" + std::to_string(f) + "/x.pdf");
+        lh_testing::ResetFileLookups();
+        EXPECT_EQ(lh::RefreshLink(*mDb, uids[2], &many), lh::kLinkMissing) << f;
+        EXPECT_EQ(lh_testing::FileLookups(), lookups) << f;
+    }
 }
 
 TEST_F(LinksTest, AStateWorkedOutUnderAJournalGoesBackWithIt)

@@ -122,6 +122,28 @@ protected:
         return path;
     }
 
+    // A page of boxes 100, 103, 106 ... each showing a picture linked to the next path.
+    std::string WriteDocumentLinking(const std::vector<std::string>& paths)
+    {
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<document name=\"Work.lhd\" nextUID=\"" + std::to_string(100 + 3 * paths.size()) + "\">\n"
+            "  <layers><layer uid=\"10\" name=\"Layer 1\" visible=\"1\" locked=\"0\"/></layers>\n"
+            "  <spreads><spread uid=\"30\"><page uid=\"31\" w=\"595\" h=\"842\"/>\n";
+        int uid = 100;
+        for (const std::string& path : paths) {
+            const std::string frame = std::to_string(uid), top = std::to_string(uid - 90);
+            text += "    <frame uid=\"" + frame + "\" layer=\"10\" bounds=\"" + top + " 10 " + std::to_string(uid - 80) +
+                    " 60\"><image uid=\"" + std::to_string(uid + 1) + "\"><link uid=\"" + std::to_string(uid + 2) +
+                    "\" path=\"" + path + "\"/></image></frame>\n";
+            uid += 3;
+        }
+        text += "  </spread></spreads>\n</document>\n";
+        const std::string file = mRoot + "/Work.lhd";
+        qm_test::WriteFileBytes(file, text);
+        return file;
+    }
+
     // Each record as "file name: first box".
     // With keep, the scan keeps its boxes for the count before a relink, as the window's does.
     std::vector<std::string> Scan(bool keep = false)
@@ -264,7 +286,7 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
     lh_testing::ResetFileLookups();
     Scan();
     EXPECT_EQ(lh_testing::LinkRefreshes(), 2) << "the scan: photo.pdf and other.pdf";
-    EXPECT_EQ(lh_testing::FileLookups(), 2) << "the scan";
+    EXPECT_EQ(lh_testing::FileLookups(), 3) << "the scan: the two files, and the folder of the missing one";
 
     std::string fresh = Pdf("disk/new/photo.pdf");
     SearchAndChoose(mRoot + "/disk/new");
@@ -616,6 +638,41 @@ TEST_F(ScanAndRelink, APictureTooLargeForAPreviewIsListedWithTheFactsOfItsHeader
     EXPECT_NE(drawn->mPreviewPath.Len(), 0) << "a picture the host draws has its preview";
 }
 
+TEST_F(ScanAndRelink, AFolderThatIsNotThereIsLookedAtOnceByAScanAndAgainByTheNextScan)
+{
+    // Three boxes link files of the folder gone, which is not there: the first file's look
+    // finds nothing, one look at its folder finds it not there, and the other two files are
+    // missing without a look. A missing file in a folder that is there is looked at each time.
+    mOther = Pdf("pics/other.pdf");
+    const std::vector<std::string> paths = {mRoot + "/gone/a.pdf", mRoot + "/gone/b.pdf", mOther,
+                                            mRoot + "/gone/c.pdf", mRoot + "/pics/none.pdf", mRoot + "/pics/gone.pdf"};
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(WriteDocumentLinking(paths), &error), nullptr) << error;
+    // The same scanner runs both scans, as the main window's does.
+    mScanner.reset(new CPicScanners(mSettings));
+    auto scan = [&]() {
+        lh_testing::ResetFileLookups();
+        EXPECT_EQ(mScanner->SetupNextBox(), 0);
+        for (int i = 0; i < 100 && mScanner->NextBox(nullptr) != 0; ++i) {
+        }
+        std::vector<std::string> states;
+        for (const std::string& path : paths) {
+            CPictureArray* r = RecordOf(path);
+            states.push_back(r == nullptr ? "no record" : r->mFileExist ? "present" : "missing");
+        }
+        return states;
+    };
+    EXPECT_EQ(scan(), (std::vector<std::string>{"missing", "missing", "present", "missing", "missing", "missing"}));
+    // a.pdf and gone; other.pdf; none.pdf and pics; gone.pdf.
+    EXPECT_EQ(lh_testing::FileLookups(), 2 + 1 + 2 + 1);
+
+    // The folder and one of its files appear: the next scan sees them.
+    Pdf("gone/b.pdf");
+    EXPECT_EQ(scan(), (std::vector<std::string>{"missing", "present", "present", "missing", "missing", "missing"}));
+    // Each file now, with one look at each folder a missing file is in.
+    EXPECT_EQ(lh_testing::FileLookups(), 6 + 2);
+}
+
 TEST_F(ScanAndRelink, TheInformationPassOpensEachFileInItsFolderAndLooksIntoAMissingFolderOnce)
 {
     // Boxes whose files share folders: the pass opens each file by its name in its folder,
@@ -632,22 +689,10 @@ TEST_F(ScanAndRelink, TheInformationPassOpensEachFileInItsFolderAndLooksIntoAMis
         {second, "present"},                        {mRoot + "/gone/c.pdf", "missing"},
         {mOther + "/inner.pdf", "missing"},         {mRoot + "/pics/other.pdf/more.pdf", "missing"},
     };
-    std::string text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<document name=\"Work.lhd\" nextUID=\"200\">\n"
-        "  <layers><layer uid=\"10\" name=\"Layer 1\" visible=\"1\" locked=\"0\"/></layers>\n"
-        "  <spreads><spread uid=\"30\"><page uid=\"31\" w=\"595\" h=\"842\"/>\n";
-    int uid = 100;
-    for (const auto& f : files) {
-        const std::string frame = std::to_string(uid), top = std::to_string(uid - 90);
-        text += "    <frame uid=\"" + frame + "\" layer=\"10\" bounds=\"" + top + " 10 " + std::to_string(uid - 80) +
-                " 60\"><image uid=\"" + std::to_string(uid + 1) + "\"><link uid=\"" + std::to_string(uid + 2) +
-                "\" path=\"" + f.path + "\"/></image></frame>\n";
-        uid += 3;
-    }
-    text += "  </spread></spreads>\n</document>\n";
-    const std::string file = mRoot + "/Work.lhd";
-    qm_test::WriteFileBytes(file, text);
+    std::vector<std::string> paths;
+    for (const auto& f : files)
+        paths.push_back(f.path);
+    const std::string file = WriteDocumentLinking(paths);
     std::string error;
     ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
     mSettings->mShowPictureInformation = 1;
