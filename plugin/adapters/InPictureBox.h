@@ -9,11 +9,8 @@
 #include "IOS_PictureBox.h"
 
 class IOS_CB_LLArray;
-namespace lh {
-class LinkFolders;
-}
 #include "layouthost/LHHostString.h"
-#include "layouthost/LHLinks.h"
+#include "layouthost/LHImages.h"
 #include "layouthost/LHTypes.h"
 
 class CInPictureBox final : public IOS_PictureBox {
@@ -74,9 +71,9 @@ private:
     lh::HostString mLoadPath;
     // The host file of the last relink's path, likewise.
     CSFile mRelinkFile;
-    // The folders of link files this object's state questions found not there: the core
-    // keeps one object for the boxes of a pass, so the object's life is the run.
-    lh::MissingFolders mMissingFolders;
+    // The folders of the link files this object's state questions looked at: the core keeps
+    // one object for the boxes of a pass, so the object's life is the run.
+    lh::LinkFolders mLinkFolders;
     int32_t mFitParam1 = 0, mFitParam2 = 0, mFitParam3 = 0;
     int16_t mFitParamFlag = 0;
 };

@@ -100,7 +100,7 @@ long CInPictureBox::GetPictureState()
     const int32_t stored = lh::GetStoredState(std::as_const(*db), resource);
     // The host works the state out from the file on disk as it is now; a folder this object
     // found not there holds for the rest of its run.
-    return StateOfLink(stored, lh::RefreshLink(*db, resource, &mMissingFolders));
+    return StateOfLink(stored, lh::RefreshLink(*db, resource, &mLinkFolders));
 }
 
 long CInPictureBox::PictureStateOfLink(const lh::Database& db, lh::UID resource, int32_t state)

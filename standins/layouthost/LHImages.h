@@ -6,6 +6,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -147,11 +148,11 @@ bool PictureDataIsWhole(const uint8_t* head, size_t headLength, const uint8_t* t
 bool PictureEndIsInTail(const uint8_t* head, size_t headLength);
 // Reads a whole file when it is no larger than `limit`; false otherwise.
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
-// The folders of the link files that one run of questions reads (the picture information of
-// a document's boxes, box after box), kept while the object lives: a file is opened by its
-// name relative to its folder's descriptor, so that the system does not walk the folder's
-// path again for every file, and a folder found missing makes each file in it missing without
-// the system looking at it. Files that appear in a folder found missing, or a folder moved
+// The folders of the link files that one run of questions reads or looks at (the picture
+// information or the states of a document's boxes, box after box), kept while the object
+// lives: a file is opened by its name relative to its folder's descriptor, so that the system
+// does not walk the folder's path again for every file, and a folder found missing makes each
+// file in it missing without the system looking at it. Files that appear in a folder found missing, or a folder moved
 // away while kept, are not seen while the object lives: it is made for one run and dropped at
 // its end. A few folders at a time (host main thread only).
 class LinkFolders {
@@ -166,6 +167,12 @@ public:
     // path sets it. *lookedAt tells whether the system was asked about the file (false: its
     // folder is known missing).
     int OpenRegular(const std::string& path, struct stat* status, bool* lookedAt);
+    // Whether the folder of the absolute path is kept as not there (or not a folder); asks
+    // the system nothing.
+    bool FolderMissing(const std::string& path) const;
+    // Keeps the folder of the absolute path as OpenRegular does, opened unless it is kept
+    // already; true when the system was asked.
+    bool KeepFolderOf(const std::string& path);
 
 private:
     struct Folder {
@@ -175,6 +182,11 @@ private:
     };
     // The kept folder of that path, opened when it is not kept yet.
     const Folder& FolderOf(std::string_view folder);
+    // The folder of an absolute path, empty for a path opened whole (a relative one, one that
+    // ends in a slash, one with a zero byte, which the system reads only up to that byte).
+    static std::string_view FolderPart(const std::string& path);
+    // Whether a folder's open failed as it does for a folder that is not there.
+    static bool Missing(const Folder& folder) { return folder.error == ENOENT || folder.error == ENOTDIR; }
 
     static constexpr size_t kKept = 8;
     Folder mFolders[kKept];

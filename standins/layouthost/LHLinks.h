@@ -18,6 +18,7 @@
 namespace lh {
 
 struct ImageFacts;
+class LinkFolders;
 
 enum : int32_t { kLinkNormal = 0, kLinkMissing = 1, kLinkModified = 2 };
 enum : int32_t { kStoredLinked = 1, kStoredEmbedded = 2 };
@@ -55,37 +56,11 @@ void CountFileLookup();
 // links changed state.
 long RefreshLinks(Database& db);
 // The same for one link; answers its state (-1 for no link). An embedded link keeps its state.
-int32_t RefreshLink(Database& db, UID link);
-
-// The folders of link files that one run of looks (a scan of a document's boxes) found not
-// there: a link whose file lies in such a folder is missing without the system being asked,
-// so that a document whose pictures' folder is gone (moved, renamed, on a volume that is not
-// mounted) costs one look at the folder rather than one for each of its links. A folder is
-// looked at once, after a file in it was found missing; a folder found there is kept too, so
-// that its other missing files cost no further look at it. A folder that appears while the
-// object lives is not seen: it is made for one run and dropped at its end. A few folders at
-// a time (host main thread only).
-class MissingFolders {
-public:
-    // Whether the folder of the absolute path was found not there in this run.
-    bool Holds(const std::string& path) const;
-    // After a look found nothing at path (the system said ENOENT or ENOTDIR): looks at its
-    // folder unless this run has, and keeps what it found.
-    void Learn(const std::string& path);
-
-private:
-    struct Folder {
-        std::string path;
-        bool missing = false;
-    };
-    static constexpr size_t kKept = 8;
-    Folder mFolders[kKept];
-    size_t mUsed = 0;  // folders kept so far (up to kKept)
-    size_t mNext = 0;  // the one replaced next once all are used
-};
-// RefreshLink within a run of looks: a file in a folder found not there is missing without a
-// look, and a missing file has its folder looked at once for the run.
-int32_t RefreshLink(Database& db, UID link, MissingFolders* folders);
+// With the folders a run of looks keeps (LinkFolders), a file in a folder found not there is
+// missing without a look, and a missing file has its folder looked at once for the run, so
+// that a document whose pictures' folder is gone (moved, renamed, on a volume that is not
+// mounted) costs one look at the folder rather than one for each of its links.
+int32_t RefreshLink(Database& db, UID link, LinkFolders* folders = nullptr);
 // The same, from a look at the file already made: found says a regular file was there, with
 // modification time mtime (nanoseconds). The link keeps and answers the state as RefreshLink does.
 int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime);

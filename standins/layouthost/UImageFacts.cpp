@@ -446,25 +446,54 @@ const LinkFolders::Folder& LinkFolders::FolderOf(std::string_view folder)
     return kept;
 }
 
+std::string_view LinkFolders::FolderPart(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (path.empty() || path[0] != '/' || slash + 1 == path.size() || strlen(path.c_str()) != path.size())
+        return {};
+    return std::string_view(path).substr(0, slash == 0 ? 1 : slash);
+}
+
 int LinkFolders::OpenRegular(const std::string& path, struct stat* status, bool* lookedAt)
 {
     *lookedAt = true;
-    const size_t slash = path.rfind('/');
-    // A relative path, one that ends in a slash and one with a zero byte (the system reads
-    // it up to that byte) are opened whole.
-    if (path.empty() || path[0] != '/' || slash + 1 == path.size() || strlen(path.c_str()) != path.size())
+    const std::string_view part = FolderPart(path);
+    if (part.empty())
         return QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, status);
-    const Folder& folder = FolderOf(std::string_view(path).substr(0, slash == 0 ? 1 : slash));
+    const Folder& folder = FolderOf(part);
     if (folder.fd >= 0)
-        return QMOpenRegularFileAt(folder.fd, path.c_str() + slash + 1, O_RDONLY | O_NONBLOCK, status);
+        return QMOpenRegularFileAt(folder.fd, path.c_str() + path.rfind('/') + 1, O_RDONLY | O_NONBLOCK, status);
     // Only a folder that is not there makes its files missing: any other refusal (no
     // descriptor left, no right to search a folder above) is not known to hold for the files
     // in it, which are opened by their whole paths.
-    if (folder.error != ENOENT && folder.error != ENOTDIR)
+    if (!Missing(folder))
         return QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, status);
     *lookedAt = false;
     errno = folder.error;
     return -1;
+}
+
+bool LinkFolders::FolderMissing(const std::string& path) const
+{
+    if (mUsed == 0)
+        return false;
+    const std::string_view part = FolderPart(path);
+    for (size_t i = 0; i < mUsed && !part.empty(); ++i)
+        if (mFolders[i].path == part)
+            return Missing(mFolders[i]);
+    return false;
+}
+
+bool LinkFolders::KeepFolderOf(const std::string& path)
+{
+    const std::string_view part = FolderPart(path);
+    if (part.empty())
+        return false;
+    for (size_t i = 0; i < mUsed; ++i)
+        if (mFolders[i].path == part)
+            return false;
+    FolderOf(part);
+    return true;
 }
 
 bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds,

@@ -868,12 +868,7 @@ int32_t KeepLookedState(Object& link, bool found, int64_t mtime)
 
 }  // namespace
 
-int32_t RefreshLink(Database& db, UID link)
-{
-    return RefreshLink(db, link, nullptr);
-}
-
-int32_t RefreshLink(Database& db, UID link, MissingFolders* folders)
+int32_t RefreshLink(Database& db, UID link, LinkFolders* folders)
 {
     // The link is taken before its file is looked at, and only its state is written after: a
     // status call leaves the process's address translations cold, and a scan asks this of
@@ -884,69 +879,16 @@ int32_t RefreshLink(Database& db, UID link, MissingFolders* folders)
         return -1;
     if (o->embedded)
         return o->linkState;
-    if (folders != nullptr && folders->Holds(o->path))
+    if (folders != nullptr && folders->FolderMissing(o->path))
         return KeepLookedState(*o, false, 0);
     int64_t mtime = 0;
     errno = 0;
     const bool found = FileModificationTime(o->path, &mtime);
-    if (!found && folders != nullptr && (errno == ENOENT || errno == ENOTDIR))
-        folders->Learn(o->path);
+    // A missing file has its folder looked at once for the run: only a folder that is not
+    // there makes the folder's other files missing.
+    if (!found && folders != nullptr && (errno == ENOENT || errno == ENOTDIR) && folders->KeepFolderOf(o->path))
+        CountFileLookup();
     return KeepLookedState(*o, found, mtime);
-}
-
-namespace {
-
-// The folder of an absolute path, empty for any other path (a relative one, the root's
-// own entries, one with a zero byte, which the system reads only up to that byte).
-std::string_view FolderOfPath(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (path.empty() || path[0] != '/' || slash == 0 || slash == std::string::npos ||
-        strlen(path.c_str()) != path.size())
-        return {};
-    return std::string_view(path).substr(0, slash);
-}
-
-}  // namespace
-
-bool MissingFolders::Holds(const std::string& path) const
-{
-    if (mUsed == 0)
-        return false;
-    const std::string_view folder = FolderOfPath(path);
-    if (folder.empty())
-        return false;
-    for (size_t i = 0; i < mUsed; ++i)
-        if (mFolders[i].missing && mFolders[i].path == folder)
-            return true;
-    return false;
-}
-
-void MissingFolders::Learn(const std::string& path)
-{
-    const std::string_view folder = FolderOfPath(path);
-    if (folder.empty())
-        return;
-    for (size_t i = 0; i < mUsed; ++i)
-        if (mFolders[i].path == folder)
-            return;
-    // Only a folder that is not there, or is not a folder, makes its files missing: any other
-    // refusal (no right to search a folder above it) is not known to hold for every file.
-    CountFileLookup();
-    const std::string path0(folder);
-    struct stat st;
-    errno = 0;
-    const bool there = stat(path0.c_str(), &st) == 0;
-    const bool missing = there ? !S_ISDIR(st.st_mode) : errno == ENOENT || errno == ENOTDIR;
-    size_t at = mUsed;
-    if (mUsed < kKept) {
-        ++mUsed;
-    } else {
-        at = mNext;
-        mNext = (mNext + 1) % kKept;
-    }
-    mFolders[at].path = path0;
-    mFolders[at].missing = missing;
 }
 
 int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime)

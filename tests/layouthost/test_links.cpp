@@ -173,7 +173,7 @@ TEST_F(LinksTest, AFolderFoundNotThereMakesItsFilesMissingForTheRun)
         mDb->Get(link)->path = Path(l.path);
         uids.push_back(link);
     }
-    lh::MissingFolders run;
+    lh::LinkFolders run;
     for (size_t i = 0; i < uids.size(); ++i) {
         lh_testing::ResetFileLookups();
         EXPECT_EQ(lh::RefreshLink(*mDb, uids[i], &run), links[i].state) << links[i].path;
@@ -183,13 +183,13 @@ TEST_F(LinksTest, AFolderFoundNotThereMakesItsFilesMissingForTheRun)
     ASSERT_EQ(mkdir(Path("gone").c_str(), 0755), 0);
     qm_test::WriteFileBytes(Path("gone/b.pdf"), "%PDF");
     EXPECT_EQ(lh::RefreshLink(*mDb, uids[1], &run), lh::kLinkMissing);
-    lh::MissingFolders next;
+    lh::LinkFolders next;
     EXPECT_NE(lh::RefreshLink(*mDb, uids[1], &next), lh::kLinkMissing);
     EXPECT_EQ(lh::RefreshLink(*mDb, uids[0], &next), lh::kLinkMissing);
 
     // More missing folders than the run keeps: the newest are kept, the oldest is looked at
     // again, and each state stays right.
-    lh::MissingFolders many;
+    lh::LinkFolders many;
     std::vector<std::pair<int, long>> looks;  // folder, looks
     for (int f = 0; f < 12; ++f)
         looks.push_back({f, 2});
